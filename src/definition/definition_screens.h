@@ -1,0 +1,48 @@
+#pragma once
+// The contents of the main menu and its three sub-menus, and the copying of
+// the edited values into the definition.
+
+namespace definition {
+
+// Main-menu slots. The shell dispatches its commands by these indices.
+enum Slot : int {
+  kSlotFormula = 0,
+  kSlotName = 1,
+  kSlotAxes = 2,
+  kSlotFirstParameter = 3,  // parameters 0..13 in slots 3..16
+  kSlotDraw = 17,
+  kSlotErase = 18,
+  kSlotView = 19,
+  kSlotGridAndPrinter = 20,
+  kSlotGuide = 21,
+  kSlotHardCopy = 22,
+  kSlotInit = 23,
+  kSlotQuit = 24,
+};
+
+// Items of the sub-menus.
+enum AxisItem : int { kAxisHigh = 0, kAxisLow = 1, kAxisTick = 2, kAxisLabel = 3, kAxisItemsPerAxis = 4 };
+enum ViewItem : int {
+  kViewOriginX = 0,
+  kViewOriginY = 1,
+  kViewAngleX = 2,
+  kViewAngleZ = 3,
+  kViewLengthX = 4,
+  kViewLengthY = 5,
+  kViewLengthZ = 6,
+};
+enum GridItem : int { kGridLines = 0, kGridShowScale = 1, kGridPrinterOffset = 2, kGridPrinterDouble = 3 };
+
+// Fills every slot and sub-menu from the start-up values. With resetName
+// false the name entry keeps what the user typed.
+void BuildDefinitionMenu(bool resetName);
+
+// Copies the menu values into the definition, rounds the grid-line count to
+// 10, 20 or 40 (also in the menu) and sets `changed` when an entry that
+// needs the surface computed again was edited.
+void CollectDefinition();
+
+// The grid-line count the menu value stands for.
+int RoundGridLines(int value);
+
+}  // namespace definition

@@ -1,0 +1,439 @@
+#include "menus/menu.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "menus/console_text.h"
+#include "menus/edit_item.h"
+#include "menus/fixed_text.h"
+#include "platform/dos.h"
+
+namespace menu {
+namespace {
+
+using console_text::Locate;
+using console_text::WriteText;
+
+// Diagnostic numbers of the Locate calls, so a bounds report tells which
+// step of the menu went wrong.
+enum Diagnostic : int {
+  kLocateEditRow = 1,
+  kLocateMarker = 2,
+  kLocateEntry = 3,
+  kLocateLabel = 4,
+  kLocateValue = 5,
+  kLocateSubmenuErase = 6,
+};
+
+enum class Mode { Main, Submenu };
+
+struct SubmenuGeometry {
+  int rowsPerColumn{0};
+  int columnWidth{0};
+  int lastIndex{0};
+};
+
+struct MenuState {
+  MenuSlot* slots{nullptr};
+  int lastMainIndex{kMainSlots - 1};
+  MenuLayout layout{25, 1, 10, 20, 15};
+  uint16_t colour{10};
+  Mode mode{Mode::Main};
+  int mainIndex{0};
+  int subIndex{0};
+  SubmenuGeometry geometry;
+};
+MenuState state;
+
+[[noreturn]] void OutOfMemory(const char* prefix) {
+  WriteText(prefix);
+  WriteText(Sj("メモリを確保出来ない"));
+  console_text::NewLine();
+  dos::Exit(1);
+}
+
+Cell MainCell(int index) {
+  return EntryCell(state.layout.left, state.layout.top, state.layout.rowsPerColumn, state.layout.columnWidth,
+                   index);
+}
+
+Submenu* OpenSubmenu() {
+  if (state.mode != Mode::Submenu) return nullptr;
+  MenuSlot& slot = state.slots[state.mainIndex];
+  return slot.hasSubmenu ? slot.submenu : nullptr;
+}
+
+Cell SubCell(const Submenu& submenu, int index) {
+  return EntryCell(submenu.left, submenu.top, submenu.rowsPerColumn, submenu.columnWidth, index);
+}
+
+void WriteBlanks(int count) {
+  static const char kBlanks[] =
+      "                                                                                ";
+  while (count > 0) {
+    const int chunk = count < 80 ? count : 80;
+    WriteText(kBlanks, static_cast<size_t>(chunk));
+    count -= chunk;
+  }
+}
+
+void EraseMarkers() {
+  const Cell main = MainCell(state.mainIndex);
+  Locate(kLocateMarker, main.column, main.row);
+  WriteText(" ");
+  if (const Submenu* submenu = OpenSubmenu()) {
+    const Cell sub = SubCell(*submenu, state.subIndex);
+    Locate(kLocateMarker, sub.column, sub.row);
+    WriteText(" ");
+  }
+}
+
+void DrawMarkers() {
+  const Cell main = MainCell(state.mainIndex);
+  console_text::WriteColoured(main.column, main.row, state.colour, "*");
+  if (const Submenu* submenu = OpenSubmenu()) {
+    const Cell sub = SubCell(*submenu, state.subIndex);
+    console_text::WriteColoured(sub.column, sub.row, state.colour, "#");
+  }
+}
+
+// Writes `text` so that its last cell is `lastColumn`.
+void WriteEndingAt(int lastColumn, int row, const char* text) {
+  const int length = static_cast<int>(std::strlen(text));
+  Locate(kLocateValue, lastColumn - length + 1, row);
+  WriteText(text);
+}
+
+void DrawValue(const MenuItem& item, Cell cell, MenuPlace place) {
+  const int valueEnd = cell.column + item.valueColumn;
+  const int labelLength = static_cast<int>(fixed_text::Length(item.label));
+  switch (item.kind) {
+    case ItemKind::RealItem: {
+      char text[kRealTextSize];
+      FormatMenuReal(item.realValue, text);
+      WriteEndingAt(valueEnd, cell.row, text);
+      break;
+    }
+    case ItemKind::IntegerItem: {
+      char text[16];
+      std::snprintf(text, sizeof text, "%d", item.intValue);
+      WriteEndingAt(valueEnd, cell.row, text);
+      break;
+    }
+    case ItemKind::TextItem: {
+      const int textLength = static_cast<int>(fixed_text::Length(item.text));
+      if (textLength == 0) break;
+      if (place == MenuPlace::Main && labelLength + textLength + 1 >= item.valueColumn) {
+        Locate(kLocateValue, cell.column + labelLength + 1, cell.row);
+      } else {
+        Locate(kLocateValue, valueEnd - textLength + 1, cell.row);
+      }
+      WriteText(item.text, sizeof item.text);
+      break;
+    }
+    case ItemKind::YesNoItem:
+      Locate(kLocateValue, valueEnd - 2, cell.row);
+      WriteText(item.yesNo ? "Yes" : " No");
+      break;
+    case ItemKind::NameFormulaItem:
+      Locate(kLocateValue, cell.column + labelLength + 1, cell.row);
+      WriteText(item.nameText, sizeof item.nameText);
+      WriteText(" ");
+      WriteText(item.formulaText, sizeof item.formulaText);
+      break;
+    default:
+      break;  // label only
+  }
+}
+
+void DrawEntry(const MenuItem& item, Cell cell, int columnWidth, MenuPlace place) {
+  WriteBlanks(columnWidth - 1);
+  Locate(kLocateLabel, cell.column + 1, cell.row);
+  WriteText(item.label, sizeof item.label);
+  DrawValue(item, cell, place);
+}
+
+void Navigate(Move move) {
+  EraseMarkers();
+  if (Submenu* submenu = OpenSubmenu()) {
+    state.subIndex = NavigateIndex(move, state.subIndex, submenu->lastIndex, submenu->rowsPerColumn);
+  } else {
+    state.mainIndex = NavigateIndex(move, state.mainIndex, state.lastMainIndex, state.layout.rowsPerColumn);
+  }
+  DrawMenu(true);
+  DrawMarkers();
+}
+
+void CloseSubmenu(const Submenu& submenu) {
+  state.mode = Mode::Main;
+  state.subIndex = 0;
+  for (int i = 0; i <= submenu.lastIndex; ++i) {
+    const Cell cell = SubCell(submenu, i);
+    Locate(kLocateSubmenuErase, cell.column, cell.row);
+    WriteBlanks(submenu.columnWidth + 2);
+  }
+  DrawMenu(false);
+}
+
+void Edit(MenuItem& item, MenuPlace place) {
+  EditItem(item, place);
+  if (place == MenuPlace::Submenu) DrawMarkers();
+  DrawMenu(false);
+}
+
+enum class KeyStep { None, Up, Down, Left, Right, Select, Edit };
+
+// Reads a key if one is pending; the menu loop never waits for one.
+KeyStep ReadMenuKey() {
+  if (!dos::KeyAvailable(dos::KeyCheck::Idle)) return KeyStep::None;
+  const uint8_t key = dos::ReadKey();
+  if (key == 0x00) {
+    if (!dos::KeyAvailable(dos::KeyCheck::Busy)) return KeyStep::None;
+    switch (dos::ReadKey()) {
+      case 0x48: return KeyStep::Up;
+      case 0x50: return KeyStep::Down;
+      case 0x4B: return KeyStep::Left;
+      case 0x4D: return KeyStep::Right;
+      default: return KeyStep::None;
+    }
+  }
+  switch (key) {
+    case 0x05: return KeyStep::Up;
+    case 0x18: return KeyStep::Down;
+    case 0x13: return KeyStep::Left;
+    case 0x04: return KeyStep::Right;
+    case 0x0D:
+    case 0x0A:
+    case 0x1A:
+    case 0x1E:
+      // A key typed right behind the selection is thrown away.
+      if (dos::KeyAvailable(dos::KeyCheck::Busy)) dos::ReadKey();
+      return KeyStep::Select;
+    case 'R':
+    case 'r':
+    case 'E':
+    case 'e':
+      return KeyStep::Edit;
+    default:
+      return KeyStep::None;
+  }
+}
+
+}  // namespace
+
+void InitMenus() {
+  state = MenuState{};
+  state.slots = new (std::nothrow) MenuSlot[kMainSlots];
+  if (state.slots == nullptr) OutOfMemory("");
+  for (int k = 0; k < kMainSlots; ++k) {
+    MenuItem& item = state.slots[k].item;
+    item = MenuItem{};
+    fixed_text::Copy(item.label, "234");
+    item.kind = ItemKind::IntegerItem;
+    item.intValue = static_cast<int16_t>(k);
+    item.intMin = 1;
+    item.intMax = 32767;
+    item.realValue = k;
+    item.realMin = 0.0;
+    item.realMax = 1.0E100;
+    item.valueColumn = 20;
+  }
+  MenuItem& first = state.slots[0].item;
+  fixed_text::Copy(first.label, "---0---");
+  first.kind = ItemKind::RealItem;
+  first.realValue = 0.123;
+  first.valueColumn = 7;
+}
+
+void CreateSubmenu(int slotIndex) {
+  Submenu* submenu = new (std::nothrow) Submenu;
+  if (submenu == nullptr) {
+    char number[8];
+    std::snprintf(number, sizeof number, "%3d", slotIndex);
+    WriteText(number);
+    OutOfMemory(" ");
+  }
+  state.slots[slotIndex].submenu = submenu;
+}
+
+void ResetSubmenu(int slotIndex, uint16_t left, uint16_t top) {
+  Submenu& submenu = SlotSubmenu(slotIndex);
+  submenu.left = left;
+  submenu.top = top;
+  submenu.rowsPerColumn = 3;
+  submenu.columnWidth = 20;
+  submenu.lastIndex = 10;
+  for (MenuItem& item : submenu.items) {
+    item = MenuItem{};
+    fixed_text::Copy(item.label, "---");
+    item.kind = ItemKind::IntegerItem;
+    item.realValue = 12.3;
+    item.realMin = 0.1;
+    item.realMax = 1000.0;
+    item.intValue = 0;
+    item.intMin = 0;
+    item.intMax = 1000;
+    item.valueColumn = 20;
+  }
+}
+
+MenuSlot& Slot(int slotIndex) { return state.slots[slotIndex]; }
+Submenu& SlotSubmenu(int slotIndex) { return *state.slots[slotIndex].submenu; }
+
+void SetItemText(char (&field)[kItemTextSize], const char* source) { fixed_text::Copy(field, source); }
+
+void SetMenuLayout(uint16_t left, uint16_t top, uint16_t rowsPerColumn, uint16_t columnWidth, uint16_t editRow) {
+  state.layout = MenuLayout{left, top, rowsPerColumn, columnWidth, editRow};
+}
+
+const MenuLayout& CurrentLayout() { return state.layout; }
+void SetMenuColour(uint16_t colour) { state.colour = colour; }
+uint16_t MenuColour() { return state.colour; }
+void SetLastMainIndex(int index) { state.lastMainIndex = index; }
+
+void SelectItem(int mainIndex) {
+  EraseMarkers();
+  state.mainIndex = mainIndex;
+  state.subIndex = 0;
+}
+
+void DrawMenu(bool markOnly) {
+  EraseMarkers();
+  if (!markOnly) {
+    console_text::HideCursor();
+    for (int i = 0; i <= state.lastMainIndex; ++i) {
+      const Cell cell = MainCell(i);
+      Locate(kLocateEntry, cell.column, cell.row);
+      if (i == 0) console_text::ClearToEndOfLine();
+      DrawEntry(state.slots[i].item, cell, state.layout.columnWidth, MenuPlace::Main);
+    }
+    if (const Submenu* submenu = OpenSubmenu()) {
+      state.geometry = SubmenuGeometry{submenu->rowsPerColumn, submenu->columnWidth, submenu->lastIndex};
+      const Cell marker = SubCell(*submenu, state.subIndex);
+      Locate(kLocateMarker, marker.column, marker.row);
+      WriteText(" ");
+      for (int i = 0; i <= submenu->lastIndex; ++i) {
+        const Cell cell = SubCell(*submenu, i);
+        Locate(kLocateEntry, cell.column, cell.row);
+        DrawEntry(submenu->items[i], cell, submenu->columnWidth, MenuPlace::Submenu);
+      }
+    }
+  }
+  DrawMarkers();
+}
+
+MenuChoice RunMenu() {
+  for (;;) {
+    const KeyStep step = ReadMenuKey();
+    Locate(kLocateEditRow, 0, state.layout.editRow);
+    console_text::ClearToEndOfLine();
+    DrawMarkers();
+    switch (step) {
+      case KeyStep::Up: Navigate(Move::Up); break;
+      case KeyStep::Down: Navigate(Move::Down); break;
+      case KeyStep::Left: Navigate(Move::Left); break;
+      case KeyStep::Right: Navigate(Move::Right); break;
+      case KeyStep::Select:
+        if (Submenu* submenu = OpenSubmenu()) {
+          MenuItem& item = submenu->items[state.subIndex];
+          if (item.isCommand && item.closesSubmenu) {
+            CloseSubmenu(*submenu);
+          } else if (item.isCommand) {
+            return MenuChoice{static_cast<uint16_t>(state.mainIndex), static_cast<uint16_t>(state.subIndex)};
+          } else if (item.editable) {
+            Edit(item, MenuPlace::Submenu);
+          }
+        } else {
+          state.subIndex = 0;
+          MenuSlot& slot = state.slots[state.mainIndex];
+          if (slot.hasSubmenu) {
+            state.mode = Mode::Submenu;
+            DrawMenu(false);
+          } else if (slot.item.isCommand) {
+            return MenuChoice{static_cast<uint16_t>(state.mainIndex), 0};
+          } else if (slot.item.editable) {
+            Edit(slot.item, MenuPlace::Main);
+          }
+        }
+        break;
+      case KeyStep::Edit:
+        if (state.slots[state.mainIndex].item.editable) Edit(state.slots[state.mainIndex].item, MenuPlace::Main);
+        break;
+      case KeyStep::None:
+        break;
+    }
+  }
+}
+
+void ClearEditedMarks() {
+  for (int i = 0; i < kMainSlots; ++i) {
+    state.slots[i].item.edited = false;
+    if (Submenu* submenu = state.slots[i].submenu) {
+      for (MenuItem& item : submenu->items) item.edited = false;
+    }
+  }
+}
+
+int CurrentMainIndex() { return state.mainIndex; }
+int CurrentSubIndex() { return state.subIndex; }
+bool SubmenuOpen() { return state.mode == Mode::Submenu; }
+
+Cell EntryCell(int left, int top, int rowsPerColumn, int columnWidth, int index) {
+  if (index < rowsPerColumn) return Cell{left, top + index};
+  if (index < 2 * rowsPerColumn) return Cell{left + columnWidth, top + index - rowsPerColumn};
+  return Cell{left + 2 * columnWidth, top + index - 2 * rowsPerColumn};
+}
+
+int NavigateIndex(Move move, int index, int lastIndex, int rowsPerColumn) {
+  switch (move) {
+    case Move::Up: return index > 0 ? index - 1 : index;
+    case Move::Down: return index < lastIndex ? index + 1 : index;
+    case Move::Left: return index >= rowsPerColumn ? index - rowsPerColumn : index;
+    case Move::Right:
+      return (index + rowsPerColumn - 1 < lastIndex && index + rowsPerColumn < 3 * rowsPerColumn)
+                 ? index + rowsPerColumn
+                 : index;
+  }
+  return index;
+}
+
+// Short texts for reals: a fixed number of decimals by the size of the value,
+// and exponent notation with two significant digits for very large and very
+// small values, right-aligned in 8 cells.
+void FormatMenuReal(double value, char (&text)[kRealTextSize]) {
+  const double magnitude = std::fabs(value);
+  if (value == 0.0) {
+    std::snprintf(text, sizeof text, "0");
+    return;
+  }
+  int decimals = -1;
+  if (magnitude > 100000.0) {
+    decimals = -1;
+  } else if (magnitude >= 99.999) {
+    decimals = 0;
+  } else if (magnitude >= 9.99) {
+    decimals = 1;
+  } else if (magnitude >= 0.999) {
+    decimals = 2;
+  } else if (magnitude >= 0.0999) {
+    decimals = 3;
+  } else if (magnitude >= 0.00999) {
+    decimals = 4;
+  }
+  if (decimals >= 0) {
+    std::snprintf(text, sizeof text, "%s%.*f", value < 0 ? "-" : "", decimals, magnitude);
+    return;
+  }
+  char scientific[32];
+  std::snprintf(scientific, sizeof scientific, "%.1E", magnitude);  // d.dE+xx
+  const int exponent = std::atoi(scientific + 4);
+  char number[32];
+  std::snprintf(number, sizeof number, "%c%c.%cE%c%d", value < 0 ? '-' : ' ', scientific[0], scientific[2],
+                exponent < 0 ? '-' : '+', exponent < 0 ? -exponent : exponent);
+  std::snprintf(text, sizeof text, "%8s", number);
+}
+
+}  // namespace menu

@@ -1,0 +1,33 @@
+#pragma once
+// The text console over the graphics screen: 80 x 30 cells of 8 x 16 pixels,
+// Shift-JIS text, and the escape sequences for cursor placement and erasing
+// (ESC [ row ; column f or H, ESC [ K, ESC [ 2 J, ESC [ n A/B/C/D).
+//
+// Choices made where the behaviour was left open:
+// - Text is opaque: ink in colour 7, the rest of each cell colour 0.
+// - Writing in the last column moves the cursor to the start of the next
+//   row; a line feed on the last row scrolls the screen up one row.
+// - A double-byte character that would start in the last column goes to the
+//   start of the next row. A double-byte code without a glyph shows a
+//   hollow box. Other control codes than CR, LF, BS, TAB and BEL are ignored.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace console_device {
+
+constexpr int kColumns = 80;
+constexpr int kRows = 30;
+
+void Init();
+void Write(uint8_t byte);
+
+// Paints text at a cell in a colour, leaving the cursor where it is.
+void WriteAt(int column, int row, int colour, const char* text, size_t length);
+
+void SetCursorVisible(bool visible);
+bool CursorVisible();
+int CursorColumn();
+int CursorRow();
+
+}  // namespace console_device

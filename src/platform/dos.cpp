@@ -1,0 +1,203 @@
+#include "platform/dos.h"
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "platform/console_device.h"
+#include "platform/cp932.h"
+#include "platform/graphics.h"
+#include "platform/keyboard_queue.h"
+#include "platform/platform_internal.h"
+#include "platform/speaker.h"
+
+namespace dos {
+namespace {
+
+// Console output before the screen is opened goes to standard output. A
+// double-byte character may arrive in two calls, so its first byte waits.
+struct TerminalWriter {
+  bool decided{false};
+  bool utf8{false};
+  uint8_t pendingLead{0};
+};
+TerminalWriter terminal;
+
+bool TerminalUsesUtf8() {
+  if (!terminal.decided) {
+    terminal.decided = true;
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+      const char* value = std::getenv(name);
+      if (value != nullptr && *value != '\0') {
+        std::string text(value);
+        for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        terminal.utf8 = text.find("utf-8") != std::string::npos || text.find("utf8") != std::string::npos;
+        break;
+      }
+    }
+  }
+  return terminal.utf8;
+}
+
+void WriteToTerminal(uint8_t byte) {
+  if (!TerminalUsesUtf8() || (byte < 0x80 && terminal.pendingLead == 0)) {
+    std::fputc(byte, stdout);
+    return;
+  }
+  std::string character;
+  if (terminal.pendingLead != 0) {
+    character.push_back(static_cast<char>(terminal.pendingLead));
+    terminal.pendingLead = 0;
+  } else if (cp932::IsLeadByte(byte)) {
+    terminal.pendingLead = byte;
+    return;
+  }
+  character.push_back(static_cast<char>(byte));
+  std::fputs(cp932::ToUtf8(character).c_str(), stdout);
+}
+
+// Without a screen the only keyboard is the terminal.
+uint8_t ReadTerminalKey() {
+  std::fflush(stdout);
+  if (!isatty(STDIN_FILENO)) return 0x0D;
+  termios saved{};
+  if (tcgetattr(STDIN_FILENO, &saved) != 0) return 0x0D;
+  termios raw = saved;
+  raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+  unsigned char byte = 0x0D;
+  if (read(STDIN_FILENO, &byte, 1) != 1) byte = 0x0D;
+  tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+  return byte;
+}
+
+bool ScreenOpen() { return platform::ActiveFrontEnd() != nullptr; }
+
+void WaitForInput() {
+  platform::RefreshDisplay(platform::Refresh::Now);
+  platform::ActiveFrontEnd()->AwaitInput();
+}
+
+}  // namespace
+
+void WriteChar(uint8_t byte) {
+  if (graphics::IsGraphicsMode()) {
+    console_device::Write(byte);
+  } else {
+    WriteToTerminal(byte);
+  }
+}
+
+void WriteBytes(const void* bytes, size_t count) {
+  const auto* data = static_cast<const uint8_t*>(bytes);
+  for (size_t i = 0; i < count; ++i) WriteChar(data[i]);
+}
+
+void WriteString(const char* text) { WriteBytes(text, std::strlen(text)); }
+
+bool KeyAvailable(KeyCheck check) {
+  if (!keyboard_queue::Empty()) return true;
+  if (!ScreenOpen()) return false;
+  if (check == KeyCheck::Idle) {
+    WaitForInput();
+  } else {
+    platform::RefreshDisplay(platform::Refresh::Soon);
+    platform::ActiveFrontEnd()->PollInput();
+  }
+  return !keyboard_queue::Empty();
+}
+
+uint8_t ReadKey() {
+  if (!ScreenOpen() && keyboard_queue::Empty()) return ReadTerminalKey();
+  while (keyboard_queue::Empty()) WaitForInput();
+  keyboard_queue::Source source = keyboard_queue::Source::Key;
+  const uint8_t byte = keyboard_queue::Pop(&source);
+  // E0h introduces the separate cursor keys; the same byte typed as text is
+  // the first byte of a Shift-JIS character and stays.
+  if (byte == 0xE0 && source == keyboard_queue::Source::Key) return 0x00;
+  return byte;
+}
+
+size_t ReadLine(char* buffer, size_t maxChars) {
+  // The cursor shows where the typing goes, also when the program had turned
+  // it off; it is put back as it was.
+  const bool cursorWasVisible = console_device::CursorVisible();
+  console_device::SetCursorVisible(true);
+  size_t length = 0;
+  auto eraseLastCells = [](size_t cells) {
+    for (size_t i = 0; i < cells; ++i) WriteString("\b \b");
+  };
+  // Length in bytes of the character that ends at `end`.
+  auto lastCharacterLength = [&](size_t end) {
+    size_t i = 0;
+    size_t last = 0;
+    while (i < end) {
+      last = cp932::IsLeadByte(static_cast<uint8_t>(buffer[i])) && i + 1 < end ? 2 : 1;
+      i += last;
+    }
+    return last;
+  };
+  for (;;) {
+    const uint8_t byte = ReadKey();
+    if (byte == 0x0D) break;
+    if (byte == 0x00) {
+      ReadKey();  // the scan code of an extended key; such keys do nothing here
+      continue;
+    }
+    if (byte == 0x08) {
+      if (length > 0) {
+        const size_t cells = lastCharacterLength(length);
+        length -= cells;
+        eraseLastCells(cells);
+      }
+      continue;
+    }
+    if (byte == 0x1B) {
+      eraseLastCells(length);
+      length = 0;
+      continue;
+    }
+    if (byte < 0x20 || byte == 0x7F) continue;
+    uint8_t character[2] = {byte, 0};
+    size_t characterLength = 1;
+    if (cp932::IsLeadByte(byte)) {
+      character[1] = ReadKey();
+      characterLength = 2;
+    }
+    if (length + characterLength > maxChars) {
+      speaker::Tone(1000, 200);
+      continue;
+    }
+    for (size_t i = 0; i < characterLength; ++i) {
+      buffer[length++] = static_cast<char>(character[i]);
+      WriteChar(character[i]);
+    }
+  }
+  buffer[length] = '\0';
+  WriteChar(0x0D);
+  console_device::SetCursorVisible(cursorWasVisible);
+  return length;
+}
+
+Date GetDate() {
+  const std::tm now = platform::CurrentTime();
+  return Date{now.tm_year + 1900, now.tm_mon + 1, now.tm_mday};
+}
+
+Time GetTime() {
+  const std::tm now = platform::CurrentTime();
+  return Time{now.tm_hour, now.tm_min, now.tm_sec};
+}
+
+int ArgumentCount() { return platform::ProgramArgumentCount(); }
+const char* Argument(int index) { return platform::ProgramArgument(index); }
+
+void Exit(int status) { platform::EndRun(status); }
+
+}  // namespace dos

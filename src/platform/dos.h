@@ -1,0 +1,67 @@
+#pragma once
+// The operating-system services the program uses: console output, keyboard,
+// date and time, the command line and program end.
+//
+// Choices made where the behaviour was left open:
+// - Before the screen is opened, console output goes to standard output,
+//   turned into UTF-8 when the locale uses UTF-8; afterwards it goes to the
+//   text console on the screen.
+// - Keys never spin the processor: when the program looks for a key and none
+//   is pending, the front end waits for the next event (a few ms at most).
+// - Without a screen there is no keyboard but the terminal: a blocking key
+//   read takes one byte from standard input when it is a terminal and
+//   returns 0Dh at once otherwise.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace dos {
+
+// Character output (one byte, through the console with its escape sequences).
+void WriteChar(uint8_t byte);
+// Write to standard output: the same console, several bytes at once.
+void WriteBytes(const void* bytes, size_t count);
+void WriteString(const char* text);  // up to its NUL
+
+// How the caller looks for a key. `Idle` is a program that has nothing to do
+// until a key comes (the menu loop); `Busy` is a program at work that only
+// checks whether the user pressed a key (E to stop a drawing).
+enum class KeyCheck { Idle, Busy };
+
+// True when a key is waiting. An `Idle` check with no key pending waits for
+// the next input event first, so a loop of idle checks does not spin.
+bool KeyAvailable(KeyCheck check = KeyCheck::Idle);
+
+// Reads one byte without echo, waiting for it. Extended keys arrive as 00h
+// followed by their scan code; an E0h key prefix is turned into 00h.
+uint8_t ReadKey();
+
+// Buffered line input: reads a line with echo and simple editing (BS removes
+// the last character, Esc the whole line) until Enter. At most
+// `maxChars` bytes are stored; further characters beep. `buffer` receives
+// the text followed by a NUL and must hold maxChars + 1 bytes. Returns the
+// number of bytes read.
+size_t ReadLine(char* buffer, size_t maxChars);
+
+struct Date {
+  int year{0};   // full year, e.g. 2026
+  int month{0};  // 1..12
+  int day{0};    // 1..31
+};
+struct Time {
+  int hour{0};    // 0..23
+  int minute{0};  // 0..59
+  int second{0};
+};
+Date GetDate();
+Time GetTime();
+
+// The program's own arguments as the user gave them, long options ("--x")
+// and their values removed. Index 0 is the first argument.
+int ArgumentCount();
+const char* Argument(int index);
+
+// Ends the program with the given status (0 = normal end).
+[[noreturn]] void Exit(int status);
+
+}  // namespace dos

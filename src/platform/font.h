@@ -1,0 +1,23 @@
+#pragma once
+// Glyph patterns of the text console and of the font services, built from
+// GNU Unifont's Japanese hex file when the program is built.
+
+#include <cstdint>
+
+namespace font {
+
+// 256 patterns of 16 bytes (one per pixel row, most significant bit
+// leftmost): the glyph of the character CP932 maps each single byte to.
+// Bytes without a character (and control codes) are blank.
+const uint8_t* SingleByteGlyphs();
+
+// The 16 x 16 pattern of a double-byte code (lead byte in the high half):
+// 16 rows of two bytes, left half first. Glyphs that Unifont has only 8 wide
+// are centred. Returns false when CP932 does not map the code or there is
+// no glyph.
+bool DoubleByteGlyph(uint16_t code, uint8_t pattern[32]);
+
+// The pattern drawn for a double-byte code that has none (a hollow box).
+const uint8_t* MissingGlyph();
+
+}  // namespace font

@@ -1,0 +1,43 @@
+#pragma once
+// The screen's pixels, shared inside the platform layer by the graphics
+// operations, the text console and the front ends.
+
+#include <cstdint>
+
+namespace framebuffer {
+
+constexpr int kWidthPx = 640;
+constexpr int kHeightPx = 480;
+
+// 640 x 480 colour numbers, row by row.
+uint8_t* Pixels();
+
+// Sets a pixel inside the screen, remembering that the screen changed when
+// the value is new. The caller checks the bounds.
+inline void Set(int x, int y, uint8_t colour);
+
+// Fills the whole screen with colour 0.
+void Clear();
+
+// Moves everything up by `heightPx` rows; the rows uncovered at the bottom
+// become colour 0.
+void ScrollUp(int heightPx);
+
+// True once after the pixels changed.
+bool TakeChanged();
+void MarkChanged();
+
+}  // namespace framebuffer
+
+namespace framebuffer::detail {
+extern uint8_t pixels[kWidthPx * kHeightPx];
+extern bool changed;
+}  // namespace framebuffer::detail
+
+inline void framebuffer::Set(int x, int y, uint8_t colour) {
+  uint8_t& pixel = detail::pixels[y * kWidthPx + x];
+  if (pixel != colour) {
+    pixel = colour;
+    detail::changed = true;
+  }
+}

@@ -1,0 +1,128 @@
+#include "platform/graphics.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/framebuffer.h"
+#include "platform/platform_internal.h"
+
+namespace framebuffer::detail {
+uint8_t pixels[kWidthPx * kHeightPx];
+bool changed = true;
+}  // namespace framebuffer::detail
+
+namespace framebuffer {
+
+uint8_t* Pixels() { return detail::pixels; }
+
+void Clear() {
+  std::memset(detail::pixels, 0, sizeof detail::pixels);
+  detail::changed = true;
+}
+
+void ScrollUp(int heightPx) {
+  if (heightPx <= 0) return;
+  if (heightPx > kHeightPx) heightPx = kHeightPx;
+  std::memmove(detail::pixels, detail::pixels + heightPx * kWidthPx,
+               static_cast<size_t>(kHeightPx - heightPx) * kWidthPx);
+  std::memset(detail::pixels + (kHeightPx - heightPx) * kWidthPx, 0,
+              static_cast<size_t>(heightPx) * kWidthPx);
+  detail::changed = true;
+}
+
+bool TakeChanged() {
+  bool was = detail::changed;
+  detail::changed = false;
+  return was;
+}
+
+void MarkChanged() { detail::changed = true; }
+
+}  // namespace framebuffer
+
+namespace graphics {
+namespace {
+
+struct GraphicsState {
+  bool graphicsMode{false};
+  uint16_t lineStyle{0xFFFF};
+  std::string failureReason;
+};
+GraphicsState state;
+
+inline bool Inside(int x, int y) {
+  return x >= 0 && y >= 0 && x < kScreenWidthPx && y < kScreenHeightPx;
+}
+
+}  // namespace
+
+bool SetVideoMode(int mode) {
+  if (mode != 18) {
+    state.failureReason = "only mode 18 (640 x 480, 16 colours) exists";
+    return false;
+  }
+  std::string reason;
+  if (!platform::OpenScreen(reason)) {
+    state.failureReason = reason;
+    return false;
+  }
+  framebuffer::Clear();
+  state.lineStyle = 0xFFFF;
+  state.graphicsMode = true;
+  return true;
+}
+
+const char* ModeFailureReason() { return state.failureReason.c_str(); }
+
+bool IsGraphicsMode() { return state.graphicsMode; }
+
+void SetLineStyle(uint16_t pattern) { state.lineStyle = pattern; }
+
+void DrawLine(int x1, int y1, int x2, int y2, int colour) {
+  // Bresenham, from the first point to the second, so that the line style
+  // pattern starts at (x1, y1).
+  const uint8_t ink = static_cast<uint8_t>(colour & 0x0F);
+  const int dx = std::abs(x2 - x1);
+  const int dy = -std::abs(y2 - y1);
+  const int stepX = x1 < x2 ? 1 : -1;
+  const int stepY = y1 < y2 ? 1 : -1;
+  int error = dx + dy;
+  int x = x1;
+  int y = y1;
+  unsigned bit = 15;
+  for (;;) {
+    if (((state.lineStyle >> bit) & 1u) != 0 && Inside(x, y)) framebuffer::Set(x, y, ink);
+    bit = (bit + 15) % 16;
+    if (x == x2 && y == y2) break;
+    const int doubled = 2 * error;
+    if (doubled >= dy) {
+      error += dy;
+      x += stepX;
+    }
+    if (doubled <= dx) {
+      error += dx;
+      y += stepY;
+    }
+  }
+}
+
+void PlotPixel(int x, int y, int colour) {
+  if (Inside(x, y)) framebuffer::Set(x, y, static_cast<uint8_t>(colour & 0x0F));
+}
+
+int ReadPixel(int x, int y) {
+  if (!Inside(x, y)) return 0;
+  return framebuffer::Pixels()[y * kScreenWidthPx + x];
+}
+
+}  // namespace graphics
+
+namespace platform {
+
+void ResetGraphicsState() {
+  graphics::state = graphics::GraphicsState{};
+  framebuffer::Clear();
+}
+
+}  // namespace platform

@@ -1,0 +1,39 @@
+#pragma once
+// Graphics operations of the 640 x 480, 16-colour screen.
+//
+// Choices made where the behaviour was left open:
+// - The screen is one framebuffer of colour numbers; the front end shows it.
+// - Colour numbers above 15 are drawn with their low four bits.
+// - A line style bit of 1 sets a pixel, 0 leaves it; the pattern starts again
+//   with its highest bit at the first point of every line.
+
+#include <cstdint>
+
+namespace graphics {
+
+constexpr int kScreenWidthPx = 640;
+constexpr int kScreenHeightPx = 480;
+
+// Opens the screen in mode 18 (the only mode there is). Returns true when it
+// is shown: it is then clear (colour 0) and the line style is solid. Returns
+// false when no display can be opened; `ModeFailureReason` then says why.
+bool SetVideoMode(int mode);
+const char* ModeFailureReason();
+
+// True once SetVideoMode succeeded.
+bool IsGraphicsMode();
+
+// Later lines use this 16-bit pattern; 0xFFFF draws every pixel.
+void SetLineStyle(uint16_t pattern);
+
+// A straight line from (x1, y1) to (x2, y2), both ends included, in the
+// current line style. Points outside the screen are not drawn.
+void DrawLine(int x1, int y1, int x2, int y2, int colour);
+
+// Sets one pixel; a position outside the screen changes nothing.
+void PlotPixel(int x, int y, int colour);
+
+// The colour number (0..15) shown at (x, y), console text included; 0 outside.
+int ReadPixel(int x, int y);
+
+}  // namespace graphics

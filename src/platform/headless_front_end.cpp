@@ -1,0 +1,62 @@
+// The front end of headless runs: no window, the screen in memory, keys from
+// the key script, typed one at a time whenever the program waits for a key.
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/front_end.h"
+#include "platform/key_script.h"
+#include "platform/keyboard_queue.h"
+#include "platform/platform_internal.h"
+
+namespace platform {
+namespace {
+
+class HeadlessFrontEnd final : public FrontEnd {
+ public:
+  explicit HeadlessFrontEnd(const Options& options) : options_(options) {}
+
+  bool Open(std::string& reason) override {
+    std::string error;
+    if (!key_script::Parse(options_.keyScript, items_, error)) {
+      reason = error;
+      return false;
+    }
+    return true;
+  }
+
+  void Present(const uint8_t*, const Overlay&) override {}
+
+  void AwaitInput() override {
+    while (next_ < items_.size()) {
+      const key_script::Item& item = items_[next_++];
+      if (item.kind == key_script::Item::Kind::Shot) {
+        WriteScreenshot(item.path);
+        continue;
+      }
+      const auto source = item.kind == key_script::Item::Kind::Text ? keyboard_queue::Source::Text
+                                                                    : keyboard_queue::Source::Key;
+      for (uint8_t byte : item.bytes) keyboard_queue::Push(byte, source);
+      return;
+    }
+    KeyScriptUsedUp();
+  }
+
+  void PollInput() override {}
+  void Tone(int, int) override {}
+  bool TakePointerMotion(int&, int&) override { return false; }
+  void Close() override {}
+
+ private:
+  Options options_;
+  std::vector<key_script::Item> items_;
+  size_t next_{0};
+};
+
+}  // namespace
+
+std::unique_ptr<FrontEnd> MakeHeadlessFrontEnd(const Options& options) {
+  return std::make_unique<HeadlessFrontEnd>(options);
+}
+
+}  // namespace platform

@@ -1,0 +1,117 @@
+#include "platform/key_script.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "platform/cp932.h"
+
+namespace key_script {
+namespace {
+
+struct NamedKey {
+  const char* name;
+  uint8_t first;
+  int second;  // -1 when the key is one byte
+};
+
+constexpr NamedKey kNamedKeys[] = {
+    {"Enter", 0x0D, -1}, {"Esc", 0x1B, -1},    {"BS", 0x08, -1},    {"Tab", 0x09, -1},
+    {"Up", 0x00, 0x48},  {"Down", 0x00, 0x50}, {"Left", 0x00, 0x4B}, {"Right", 0x00, 0x4D},
+    {"Del", 0x00, 0x53},
+};
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+bool ParseName(const std::string& name, Item& item) {
+  for (const NamedKey& key : kNamedKeys) {
+    if (name == key.name) {
+      item.kind = Item::Kind::Key;
+      item.bytes.push_back(key.first);
+      if (key.second >= 0) item.bytes.push_back(static_cast<uint8_t>(key.second));
+      return true;
+    }
+  }
+  if (name.size() == 6 && name.compare(0, 5, "Ctrl-") == 0 && name[5] >= 'A' && name[5] <= 'Z') {
+    item.kind = Item::Kind::Key;
+    item.bytes.push_back(static_cast<uint8_t>(name[5] - 'A' + 1));
+    return true;
+  }
+  if (name.size() == 6 && name.compare(0, 4, "Hex:") == 0) {
+    const int high = HexDigit(name[4]);
+    const int low = HexDigit(name[5]);
+    if (high < 0 || low < 0) return false;
+    item.kind = Item::Kind::Key;
+    item.bytes.push_back(static_cast<uint8_t>(high * 16 + low));
+    return true;
+  }
+  if (name.size() > 5 && name.compare(0, 5, "Shot:") == 0) {
+    item.kind = Item::Kind::Shot;
+    item.path = name.substr(5);
+    return true;
+  }
+  return false;
+}
+
+// Length of the UTF-8 sequence that starts with `lead`, or 0 when it is not
+// a valid start.
+size_t Utf8Length(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
+}  // namespace
+
+bool Parse(const std::string& script, std::vector<Item>& items, std::string& error) {
+  items.clear();
+  size_t i = 0;
+  while (i < script.size()) {
+    const char c = script[i];
+    if (c == '{') {
+      if (i + 1 < script.size() && script[i + 1] == '{') {
+        items.push_back(Item{Item::Kind::Text, {'{'}, {}});
+        i += 2;
+        continue;
+      }
+      const size_t close = script.find('}', i + 1);
+      if (close == std::string::npos) {
+        error = "key script: \"{\" at offset " + std::to_string(i) + " has no \"}\"";
+        return false;
+      }
+      const std::string name = script.substr(i + 1, close - i - 1);
+      Item item;
+      if (!ParseName(name, item)) {
+        error = "key script: unknown key {" + name + "} at offset " + std::to_string(i);
+        return false;
+      }
+      items.push_back(std::move(item));
+      i = close + 1;
+      continue;
+    }
+    const size_t length = Utf8Length(static_cast<unsigned char>(c));
+    if (length == 0 || i + length > script.size()) {
+      error = "key script: invalid UTF-8 at offset " + std::to_string(i);
+      return false;
+    }
+    const std::string character = script.substr(i, length);
+    int dropped = 0;
+    const std::string bytes = cp932::FromUtf8(character, &dropped);
+    if (dropped > 0 || bytes.empty()) {
+      error = "key script: \"" + character + "\" at offset " + std::to_string(i) +
+              " cannot be typed (no Shift-JIS code)";
+      return false;
+    }
+    items.push_back(Item{Item::Kind::Text, std::vector<uint8_t>(bytes.begin(), bytes.end()), {}});
+    i += length;
+  }
+  return true;
+}
+
+}  // namespace key_script

@@ -1,0 +1,47 @@
+#pragma once
+// Start and end of the platform layer: the long options of the command line,
+// the choice of front end (window or headless) and the end of a run.
+
+#include <string>
+
+namespace platform {
+
+struct Options {
+  bool headless{false};
+  std::string keyScript;          // --keys: UTF-8 key script (headless runs)
+  std::string screenshotPath;     // --screenshot: PNG written when the run ends
+  std::string printerPath;        // --printer: where the hard copy's bytes go
+  std::string clock;              // --clock "YYYY-MM-DD HH:MM": fixed date and time
+  int windowScale{2};             // --scale: window size as a multiple of 640 x 480
+  int mouseButtons{2};            // --mouse-buttons: buttons the mouse driver reports
+};
+
+// Reads the long options out of argv and keeps the other arguments as the
+// program's command line. Returns -1 when the program should go on, else the
+// exit status it should end with at once (after --help, --version or a bad
+// option, whose message has been written).
+int Start(int argc, char** argv);
+
+// Starts the platform from options already read (tests use it). The program's
+// command line is `arguments`.
+void StartWithOptions(const Options& options, int argumentCount, const char* const* arguments);
+
+const Options& CurrentOptions();
+
+// Ends the run: writes the screenshot if one was asked for, closes the
+// front end. Does not return.
+[[noreturn]] void EndRun(int status);
+
+// How many beeps were sounded since the start (tests read it).
+int BeepCount();
+
+}  // namespace platform
+
+namespace platform {
+
+// Tests: called instead of ending the run when a headless key script is used
+// up and the program waits for another key. The handler must not return
+// (a test throws to get back).
+void SetScriptEndHandler(void (*handler)());
+
+}  // namespace platform

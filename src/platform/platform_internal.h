@@ -1,0 +1,56 @@
+#pragma once
+// Services the pieces of the platform layer offer each other.
+
+#include <string>
+
+#include "platform/front_end.h"
+
+namespace platform {
+
+// Opens the front end chosen by the options. False with the reason when it
+// cannot be shown.
+bool OpenScreen(std::string& reason);
+
+// The open front end, or null before the screen is opened.
+FrontEnd* ActiveFrontEnd();
+
+// Shows the framebuffer and overlay if they changed since they were last
+// shown. `Soon` limits this to about 60 times a second (for a busy program
+// that only checks for keys); `Now` always shows a change.
+enum class Refresh { Now, Soon };
+void RefreshDisplay(Refresh when);
+
+// Called by the headless front end when its key script is used up and the
+// program waits for another key.
+void KeyScriptUsedUp();
+
+// Writes the screen to `path` as PNG; on failure writes why to stderr.
+bool WriteScreenshot(const std::string& path);
+
+// Graphics state back to "no screen yet" (a new start in tests).
+void ResetGraphicsState();
+
+}  // namespace platform
+
+#include <ctime>
+
+namespace platform {
+
+// Local date and time, or the fixed clock of the --clock option.
+std::tm CurrentTime();
+
+// The program's own arguments (long options removed).
+int ProgramArgumentCount();
+const char* ProgramArgument(int index);
+
+}  // namespace platform
+
+namespace platform {
+
+// Whether the mouse pointer is shown, and where.
+void PointerOverlay(bool& visible, int& xPx, int& yPx);
+
+// Counts a beep (tests read the count through BeepCount).
+void CountBeep();
+
+}  // namespace platform

@@ -1,0 +1,25 @@
+#pragma once
+// How the window's key presses become the bytes a DOS program reads. Keys
+// that type a character are left to the window's text input (so that keyboard
+// layouts and input methods work); this covers the keys that type none.
+
+#include <SDL.h>
+
+#include <cstdint>
+
+namespace platform::sdl_keys {
+
+struct KeyBytes {
+  enum class Kind {
+    None,      // The key types nothing here (its text, if any, comes separately).
+    Byte,      // One byte, e.g. 0Dh for Enter.
+    Extended,  // 00h followed by `code`, the scan code.
+  };
+  Kind kind{Kind::None};
+  uint8_t code{0};
+};
+
+// The bytes a key press gives; `modifiers` are the SDL_Keymod bits held.
+KeyBytes KeyBytesForKeyDown(SDL_Keycode key, uint16_t modifiers);
+
+}  // namespace platform::sdl_keys

@@ -1,0 +1,24 @@
+#include "platform/speaker.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "platform/platform_internal.h"
+
+namespace speaker {
+
+void Tone(int frequencyHz, int durationMs) {
+  platform::CountBeep();
+  if (platform::FrontEnd* frontEnd = platform::ActiveFrontEnd()) {
+    frontEnd->Tone(frequencyHz, durationMs);
+    return;
+  }
+  // Before the screen is opened the terminal's bell stands for the tone.
+  if (isatty(STDOUT_FILENO)) {
+    std::fputc('\a', stdout);
+    std::fflush(stdout);
+  }
+}
+
+}  // namespace speaker

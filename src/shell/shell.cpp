@@ -1,0 +1,223 @@
+#include "shell/shell.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "definition/definition.h"
+#include "definition/definition_file.h"
+#include "definition/definition_screens.h"
+#include "menus/console_text.h"
+#include "menus/fixed_text.h"
+#include "menus/menu.h"
+#include "platform/dos.h"
+#include "platform/graphics.h"
+#include "platform/mouse.h"
+
+namespace shell {
+namespace {
+
+using namespace console_text;
+using definition::TheDefinition;
+
+constexpr const char* kTitle = " Zerlin(QL R3) Ver1.3 ";
+constexpr const char* kVersionText = "Ver1.3";
+constexpr const char* kEditionUtf8 = "Varnholt V3 版";
+constexpr size_t kArgumentBufferSize = 56;
+
+struct ShellState {
+  bool mouseEnabled{false};
+  bool nameReminderShown{false};
+  // Sends a form feed after a hard copy. No option sets it; the page stays.
+  bool ejectPageAfterHardCopy{false};
+};
+ShellState state;
+
+void ShowTitle() { ShowTitleLine(kTitle, TheDefinition().name, sizeof TheDefinition().name); }
+
+void DrawCommand() {
+  Locate(40, 0, 0);
+  ClearToEndOfLine();
+  definition::CollectDefinition();
+  ShowTitle();
+  menu::DrawMenu(false);
+  if (fixed_text::Length(TheDefinition().name) == 0) {
+    state.nameReminderShown = true;
+    ShowMessage(Sj("まず Name をセットすること、Enter をタイプの後,変更出来る "));
+    menu::SelectItem(definition::kSlotName);
+    menu::DrawMenu(false);
+    Beep();
+    return;
+  }
+  if (state.nameReminderShown) {
+    Locate(41, 0, 22);
+    ClearToEndOfLine();
+    NewLine();
+    ClearToEndOfLine();
+    state.nameReminderShown = false;
+  }
+  ShowTitle();
+  // The surface itself is drawn here once the drawing is built.
+  menu::ClearEditedMarks();
+  Beep();
+}
+
+void EraseCommand() {
+  definition::CollectDefinition();
+  ClearScreen();
+  ShowTitle();
+  menu::DrawMenu(false);
+}
+
+void HardCopyCommand() {
+  if (state.mouseEnabled) mouse::SetPosition(10, 470);
+  definition::CollectDefinition();
+  // Printing is not built yet.
+  menu::SelectItem(definition::kSlotName);
+  menu::DrawMenu(false);
+}
+
+void InitCommand() {
+  definition::BuildDefinitionMenu(false);
+  definition::CollectDefinition();
+  menu::SelectItem(definition::kSlotFormula);
+  menu::DrawMenu(false);
+}
+
+[[noreturn]] void RefuseMouse() {
+  char count[8];
+  WriteText(kTitle);
+  NewLine();
+  WriteText("  Mouse Type: ");
+  std::snprintf(count, sizeof count, "%5d", mouse::Reset());
+  WriteText(count);
+  WriteText("  no mouse driver!    hit any key");
+  WaitForKey();
+  dos::Exit(1);
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+CommandLineOptions ParseCommandLine(int argumentCount, const char* const* arguments) {
+  CommandLineOptions options;
+  for (int i = argumentCount - 1; i >= 0; --i) {
+    char argument[kArgumentBufferSize + 1];
+    fixed_text::Copy(argument, kArgumentBufferSize, arguments[i]);
+    argument[kArgumentBufferSize] = '\0';
+    if (argument[0] != '-') continue;
+    char letter = argument[1];
+    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+    if (letter == 'M') {
+      options.useMouse = true;
+    } else if (letter == 'C' && argument[2] != '\0') {
+      const bool twoDigits = argument[3] != '\0';
+      if (!IsDigit(argument[2]) || (twoDigits && !IsDigit(argument[3]))) continue;
+      int colour = argument[2] - '0';
+      if (twoDigits) colour = 10 * colour + (argument[3] - '0');
+      options.colourGiven = true;
+      options.colour = static_cast<uint16_t>(colour);
+    }
+  }
+  return options;
+}
+
+void ReadOptions() {
+  std::vector<const char*> arguments;
+  for (int i = 0; i < dos::ArgumentCount(); ++i) arguments.push_back(dos::Argument(i));
+  const CommandLineOptions options = ParseCommandLine(static_cast<int>(arguments.size()), arguments.data());
+  if (options.colourGiven) menu::SetMenuColour(options.colour);
+  if (options.useMouse) {
+    if (mouse::Reset() >= 3) RefuseMouse();
+    mouse::ShowPointer();
+    mouse::SetPosition(50, 400);
+    state.mouseEnabled = true;
+  }
+}
+
+void ShowGuide() {
+  static const char* const kLines[] = {
+      " Zerlin(QL R3) Ver1.3 ",
+      " 起動：MORVAT <file_name> <-M> <-Ccc>",
+      "    file_name :デフォールト指示ファイル名 ZERLIN.FX",
+      "    -M         :Mouse が使える",
+      "    -Ccc       :menu 指示色を cc に設定",
+      " まず Name をセットすること",
+      " Enter をタイプの後,変更出来る",
+      " 数式: 2*X*Cos(Y) のように X,Y の関数として表わす",
+      " Sin, Cos, Ln, Log, Exp, Sqrt, Tan, ATan, ACos, ASin,",
+      "   Sinh, Cosh, Tanh, ^  が使える、大/小文字は問わない",
+      " Parameter A,B,C,D 等の名前は変えられる",
+      "   A,B,C,D は X,Y,A,B,C の関数であっても良い",
+      "   評価順は上からである",
+      " 計算中に 'E' をタイプすると中断出来る",
+      " HardCopy    : Printer は ESC/P を使う",
+      " PrinterOfset: 用紙左マージン指定",
+      " Printer  x2 : Yes=x2/No=x1 指定",
+  };
+  int row = 4;
+  for (const char* line : kLines) {
+    Locate(42, 23, row++);
+    WriteText(Sj(line));
+    WriteText("  ");
+  }
+}
+
+void RunShell() {
+  ReadOptions();
+  ClearScreen();
+  definition::CollectDefinition();
+  ShowTitleLine(kTitle, "");
+  WriteText("  ");
+  WriteText(Sj(kEditionUtf8));
+  menu::SetMenuLayout(0, 2, 25, 18, 1);
+  definition::BuildDefinitionMenu(true);
+  definition::CollectDefinition();
+  ShowTitle();
+  SetMessagePosition(5, 25);
+  menu::SelectItem(definition::kSlotName);
+  menu::DrawMenu(false);
+  for (;;) {
+    HideCursor();
+    ShowTitle();
+    if (state.mouseEnabled) {
+      int x = 0;
+      int y = 0;
+      mouse::GetPosition(x, y);
+      mouse::SetPosition(x, y);
+    }
+    const menu::MenuChoice choice = menu::RunMenu();
+    switch (choice.mainIndex) {
+      case definition::kSlotDraw: DrawCommand(); break;
+      case definition::kSlotErase: EraseCommand(); break;
+      case definition::kSlotGuide:
+        ShowTitle();
+        ShowGuide();
+        break;
+      case definition::kSlotHardCopy: HardCopyCommand(); break;
+      case definition::kSlotInit: InitCommand(); break;
+      case definition::kSlotQuit: return;
+      default: break;
+    }
+  }
+}
+
+void RunProgram() {
+  state = ShellState{};
+  menu::InitMenus();
+  definition::InitDefinitionScreens();
+  if (!graphics::SetVideoMode(18)) {
+    WriteText(Sj("VideoMode 18 が使えない"));
+    NewLine();
+    std::fprintf(stderr, "morvat: no window can be opened: %s\n", graphics::ModeFailureReason());
+    std::fprintf(stderr, "morvat: --headless runs without a display\n");
+    WaitForKey();
+    dos::Exit(1);
+  }
+  definition::SetVersionTag(kVersionText);
+  RunShell();
+}
+
+}  // namespace shell

@@ -1,0 +1,150 @@
+#include "platform/png_writer.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/palette.h"
+#include "support/png_reader.h"
+
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+
+class PngTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    directory_ = std::filesystem::path(testing::TempDir()) /
+                 ("png_test_" + std::string(testing::UnitTest::GetInstance()
+                                                ->current_test_info()
+                                                ->name()));
+    std::filesystem::remove_all(directory_);
+    std::filesystem::create_directories(directory_);
+  }
+  void TearDown() override { std::filesystem::remove_all(directory_); }
+
+  std::string PathOf(const std::string& name) const { return (directory_ / name).string(); }
+
+  // Every colour, in stripes that differ from row to row.
+  static std::vector<uint8_t> TestScreen() {
+    std::vector<uint8_t> pixels(kWidth * kHeight);
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        pixels[y * kWidth + x] = static_cast<uint8_t>((x / 3 + y) % 16);
+      }
+    }
+    return pixels;
+  }
+
+  std::filesystem::path directory_;
+};
+
+TEST_F(PngTest, ScreenRoundTripsAsEightBitIndexedWithTheScreenPalette) {
+  const std::vector<uint8_t> pixels = TestScreen();
+  const std::string path = PathOf("screen.png");
+  std::string error;
+  ASSERT_TRUE(png_writer::WriteIndexed(path, pixels.data(), kWidth, kHeight, error)) << error;
+
+  png_reader::Image image;
+  ASSERT_TRUE(png_reader::Read(path, image, error)) << error;
+  EXPECT_EQ(image.width, kWidth);
+  EXPECT_EQ(image.height, kHeight);
+  EXPECT_EQ(image.bitDepth, 8);
+  EXPECT_EQ(image.colourType, PNG_COLOR_TYPE_PALETTE);
+  EXPECT_EQ(image.palette, std::vector<uint32_t>(std::begin(palette::kColours),
+                                                 std::end(palette::kColours)));
+  EXPECT_EQ(image.indices, pixels);
+  ASSERT_EQ(image.rgb.size(), pixels.size());
+  EXPECT_EQ(image.rgb[kWidth + 5], palette::kColours[pixels[kWidth + 5]]);
+}
+
+TEST_F(PngTest, UnwritableTargetIsReportedWithPathAndReason) {
+  const std::vector<uint8_t> pixels = TestScreen();
+  const std::string path = PathOf("no/such/directory/screen.png");
+  std::string error;
+  EXPECT_FALSE(png_writer::WriteIndexed(path, pixels.data(), kWidth, kHeight, error));
+  EXPECT_NE(error.find(path), std::string::npos) << error;
+  EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
+}
+
+TEST_F(PngTest, BadImagesAreRefusedWithoutLeavingAFile) {
+  std::vector<uint8_t> pixels = TestScreen();
+  pixels[1234] = 16;
+  // Wider than libpng allows, so that libpng itself gives up.
+  const int tooWide = 2'000'000;
+  const std::vector<uint8_t> line(tooWide, 0);
+  struct Case {
+    const char* name;
+    const uint8_t* pixels;
+    int width;
+    int height;
+  };
+  const Case cases[] = {
+      {"colour number outside the palette", pixels.data(), kWidth, kHeight},
+      {"no pixels", nullptr, kWidth, kHeight},
+      {"zero width", pixels.data(), 0, kHeight},
+      {"refused by libpng", line.data(), tooWide, 1},
+  };
+  for (const Case& testCase : cases) {
+    const std::string path = PathOf("bad.png");
+    std::string error;
+    EXPECT_FALSE(png_writer::WriteIndexed(path, testCase.pixels, testCase.width, testCase.height,
+                                          error))
+        << testCase.name;
+    EXPECT_NE(error.find(path), std::string::npos) << testCase.name << ": " << error;
+    EXPECT_FALSE(std::filesystem::exists(path)) << testCase.name;
+  }
+}
+
+TEST_F(PngTest, ReaderTurnsScreenColoursOfAnRgbFileIntoColourNumbers) {
+  // As a window capture would be saved: RGB, one pixel not a screen colour.
+  const uint32_t colours[4] = {palette::kColours[0], palette::kColours[9], palette::kColours[15],
+                               0x123456};
+  uint8_t rgbBytes[4 * 3];
+  for (int index = 0; index < 4; ++index) {
+    rgbBytes[3 * index] = static_cast<uint8_t>(colours[index] >> 16);
+    rgbBytes[3 * index + 1] = static_cast<uint8_t>(colours[index] >> 8);
+    rgbBytes[3 * index + 2] = static_cast<uint8_t>(colours[index]);
+  }
+  png_image written{};
+  written.version = PNG_IMAGE_VERSION;
+  written.width = 2;
+  written.height = 2;
+  written.format = PNG_FORMAT_RGB;
+  const std::string path = PathOf("capture.png");
+  ASSERT_TRUE(png_image_write_to_file(&written, path.c_str(), 0, rgbBytes, 0, nullptr));
+
+  png_reader::Image image;
+  std::string error;
+  ASSERT_TRUE(png_reader::Read(path, image, error)) << error;
+  EXPECT_EQ(image.colourType, PNG_COLOR_TYPE_RGB);
+  EXPECT_EQ(image.rgb, std::vector<uint32_t>(std::begin(colours), std::end(colours)));
+  EXPECT_EQ(image.indices, (std::vector<uint8_t>{0, 9, 15, png_reader::kNotAScreenColour}));
+}
+
+TEST_F(PngTest, ReaderReportsFilesItCannotRead) {
+  const std::vector<uint8_t> pixels = TestScreen();
+  std::string error;
+  const std::string whole = PathOf("whole.png");
+  ASSERT_TRUE(png_writer::WriteIndexed(whole, pixels.data(), kWidth, kHeight, error)) << error;
+  const std::string truncated = PathOf("truncated.png");
+  std::filesystem::copy_file(whole, truncated);
+  std::filesystem::resize_file(truncated, std::filesystem::file_size(whole) / 2);
+  const std::string text = PathOf("text.png");
+  std::ofstream(text) << "not an image at all";
+
+  for (const std::string& path : {truncated, text, PathOf("absent.png")}) {
+    png_reader::Image image;
+    error.clear();
+    EXPECT_FALSE(png_reader::Read(path, image, error)) << path;
+    EXPECT_NE(error.find(path), std::string::npos) << error;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+#include "support/run_program.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "support/png_reader.h"
+#include "support/screen_text.h"
+
+extern char** environ;
+
+namespace test_support {
+namespace {
+
+std::string TrimRight(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+}  // namespace
+
+std::string OutputPath(const std::string& fileName) {
+  mkdir(TEST_OUTPUT_DIR, 0755);
+  return std::string(TEST_OUTPUT_DIR) + "/" + fileName;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+std::string ProgramRun::Row(int row) const {
+  if (screen.empty()) return "(no screen)";
+  return TrimRight(screen_text::CellRowText(screen.data(), row));
+}
+
+std::string ProgramRun::Text() const {
+  if (screen.empty()) return "(no screen)";
+  return screen_text::ScreenText(screen.data());
+}
+
+ProgramRun RunWithArguments(const std::string& name, const std::vector<std::string>& arguments,
+                            const std::vector<std::string>& environment) {
+  ProgramRun run;
+  const std::string outPath = OutputPath(name + ".stdout");
+  const std::string errPath = OutputPath(name + ".stderr");
+  std::vector<char*> argv;
+  std::string program = MORVAT_PATH;
+  argv.push_back(program.data());
+  std::vector<std::string> copies = arguments;
+  for (std::string& argument : copies) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+
+  std::vector<std::string> environmentCopies;
+  for (char** e = environ; *e != nullptr; ++e) environmentCopies.emplace_back(*e);
+  for (const std::string& e : environment) environmentCopies.push_back(e);
+  std::vector<char*> envp;
+  for (std::string& e : environmentCopies) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  run.standardOutput = ReadFile(outPath);
+  run.standardError = ReadFile(errPath);
+  return run;
+}
+
+ProgramRun RunHeadless(const std::string& name, const std::string& keys, const std::vector<std::string>& arguments) {
+  const std::string shotPath = OutputPath(name + ".png");
+  unlink(shotPath.c_str());
+  std::vector<std::string> all = {"--headless", "--clock", "2026-12-19 06:08", "--keys", keys,
+                                  "--screenshot", shotPath};
+  all.insert(all.end(), arguments.begin(), arguments.end());
+  ProgramRun run = RunWithArguments(name, all);
+  png_reader::Image image;
+  std::string error;
+  if (png_reader::Read(shotPath, image, error) && image.width == 640 && image.height == 480) run.screen = image.indices;
+  return run;
+}
+
+}  // namespace test_support

@@ -1,0 +1,299 @@
+// Build-time tool: turns GNU Unifont's hex file into the glyph tables of the
+// text console, indexed by CP932 code.
+//
+//   make_font_data <unifont_jp.hex> <out.cpp>
+//
+// The generated source defines, in namespace font_data:
+//   kSingleByteGlyphs[256 * 16]   16 rows per byte, most significant bit leftmost.
+//   kDoubleByteSlots[60 * 189]    for each lead byte (0x81-0x9F, then 0xE0-0xFC)
+//                                 and trail byte 0x40-0xFC, the glyph's slot in
+//                                 kDoubleByteGlyphs, or 0xFFFF when it has none.
+//   kDoubleByteGlyphs[slots * 32] 16 rows of two bytes, left half first.
+// Codes that CP932 maps to the same code point share one slot.
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+constexpr int kSingleGlyphBytes = 16;
+constexpr int kDoubleGlyphBytes = 32;
+constexpr int kLeadCount = 60;
+constexpr int kTrailCount = 189;  // 0x40..0xFC, with 0x7F never mapped.
+constexpr uint16_t kNoSlot = 0xFFFF;
+
+// Unifont glyphs by code point: 16 bytes for a half-width glyph, 32 for a
+// full-width one.
+using GlyphMap = std::unordered_map<uint32_t, std::vector<uint8_t>>;
+
+int HexDigitValue(char digit) {
+  if (digit >= '0' && digit <= '9') return digit - '0';
+  if (digit >= 'A' && digit <= 'F') return digit - 'A' + 10;
+  if (digit >= 'a' && digit <= 'f') return digit - 'a' + 10;
+  return -1;
+}
+
+bool LoadHexFile(const std::string& path, GlyphMap& glyphs, std::string& error) {
+  std::ifstream input(path);
+  if (!input) {
+    error = "cannot open " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  std::string line;
+  int lineNumber = 0;
+  while (std::getline(input, line)) {
+    ++lineNumber;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) continue;
+    const size_t colon = line.find(':');
+    const std::string where = path + ":" + std::to_string(lineNumber);
+    if (colon == std::string::npos || colon == 0 || colon > 6) {
+      error = where + ": expected CODEPOINT:HEX";
+      return false;
+    }
+    uint32_t codePoint = 0;
+    for (size_t index = 0; index < colon; ++index) {
+      const int value = HexDigitValue(line[index]);
+      if (value < 0) {
+        error = where + ": bad code point";
+        return false;
+      }
+      codePoint = codePoint * 16 + static_cast<uint32_t>(value);
+    }
+    const std::string hex = line.substr(colon + 1);
+    if (hex.size() != 2 * kSingleGlyphBytes && hex.size() != 2 * kDoubleGlyphBytes) {
+      error = where + ": glyph is neither 8x16 nor 16x16";
+      return false;
+    }
+    std::vector<uint8_t> bytes(hex.size() / 2);
+    for (size_t index = 0; index < bytes.size(); ++index) {
+      const int high = HexDigitValue(hex[2 * index]);
+      const int low = HexDigitValue(hex[2 * index + 1]);
+      if (high < 0 || low < 0) {
+        error = where + ": bad hex digit";
+        return false;
+      }
+      bytes[index] = static_cast<uint8_t>(high * 16 + low);
+    }
+    glyphs[codePoint] = std::move(bytes);
+  }
+  if (input.bad()) {
+    error = "cannot read " + path;
+    return false;
+  }
+  return true;
+}
+
+// The code point CP932 gives one code (one or two bytes), if it gives one.
+std::optional<uint32_t> CodePointOf(iconv_t converter, const uint8_t* bytes, size_t length) {
+  char inputBuffer[2];
+  std::memcpy(inputBuffer, bytes, length);
+  char outputBuffer[16];
+  char* input = inputBuffer;
+  char* output = outputBuffer;
+  size_t inputLeft = length;
+  size_t outputLeft = sizeof outputBuffer;
+  iconv(converter, nullptr, nullptr, nullptr, nullptr);
+  const size_t result = iconv(converter, &input, &inputLeft, &output, &outputLeft);
+  if (result == static_cast<size_t>(-1) || inputLeft != 0) return std::nullopt;
+  // Anything but exactly one code point (none, or a sequence) is no glyph.
+  if (sizeof outputBuffer - outputLeft != 4) return std::nullopt;
+  const auto* units = reinterpret_cast<const uint8_t*>(outputBuffer);
+  return static_cast<uint32_t>(units[0]) | static_cast<uint32_t>(units[1]) << 8 |
+         static_cast<uint32_t>(units[2]) << 16 | static_cast<uint32_t>(units[3]) << 24;
+}
+
+uint8_t LeadByte(int leadIndex) {
+  return static_cast<uint8_t>(leadIndex < 31 ? 0x81 + leadIndex : 0xE0 + (leadIndex - 31));
+}
+
+struct Tables {
+  std::vector<uint8_t> singleByte = std::vector<uint8_t>(256 * kSingleGlyphBytes, 0);
+  std::vector<uint16_t> slots = std::vector<uint16_t>(kLeadCount * kTrailCount, kNoSlot);
+  std::vector<uint8_t> doubleByte;
+  // For the comments of the generated source: each slot's code point and the
+  // first code that uses it.
+  std::vector<uint32_t> slotCodePoints;
+  std::vector<uint16_t> slotFirstCodes;
+  int paddedGlyphCount = 0;
+};
+
+bool BuildTables(const GlyphMap& glyphs, Tables& tables, std::string& error) {
+  iconv_t converter = iconv_open("UTF-32LE", "CP932");
+  if (converter == reinterpret_cast<iconv_t>(-1)) {
+    error = std::string("iconv cannot convert from CP932: ") + std::strerror(errno);
+    return false;
+  }
+
+  for (int byte = 0x20; byte <= 0xFF; ++byte) {
+    if (byte == 0x7F) continue;  // Control codes stay blank.
+    const uint8_t code = static_cast<uint8_t>(byte);
+    const std::optional<uint32_t> codePoint = CodePointOf(converter, &code, 1);
+    if (!codePoint) continue;
+    const auto found = glyphs.find(*codePoint);
+    if (found == glyphs.end() || found->second.size() != kSingleGlyphBytes) continue;
+    std::memcpy(&tables.singleByte[byte * kSingleGlyphBytes], found->second.data(),
+                kSingleGlyphBytes);
+  }
+
+  std::map<uint32_t, uint16_t> slotOfCodePoint;
+  for (int leadIndex = 0; leadIndex < kLeadCount; ++leadIndex) {
+    for (int trailIndex = 0; trailIndex < kTrailCount; ++trailIndex) {
+      const uint8_t bytes[2] = {LeadByte(leadIndex), static_cast<uint8_t>(0x40 + trailIndex)};
+      if (bytes[1] == 0x7F) continue;
+      const std::optional<uint32_t> codePoint = CodePointOf(converter, bytes, 2);
+      if (!codePoint) continue;
+      const auto found = glyphs.find(*codePoint);
+      if (found == glyphs.end()) continue;
+
+      auto existing = slotOfCodePoint.find(*codePoint);
+      if (existing == slotOfCodePoint.end()) {
+        const size_t slot = tables.slotCodePoints.size();
+        if (slot >= kNoSlot) {
+          iconv_close(converter);
+          error = "too many double-byte glyphs for 16-bit slots";
+          return false;
+        }
+        const std::vector<uint8_t>& glyph = found->second;
+        if (glyph.size() == kDoubleGlyphBytes) {
+          tables.doubleByte.insert(tables.doubleByte.end(), glyph.begin(), glyph.end());
+        } else {
+          // Centre a half-width glyph in the full-width cell: four blank
+          // columns on each side.
+          for (int row = 0; row < kSingleGlyphBytes; ++row) {
+            tables.doubleByte.push_back(static_cast<uint8_t>(glyph[row] >> 4));
+            tables.doubleByte.push_back(static_cast<uint8_t>(glyph[row] << 4));
+          }
+          ++tables.paddedGlyphCount;
+        }
+        tables.slotCodePoints.push_back(*codePoint);
+        tables.slotFirstCodes.push_back(static_cast<uint16_t>(bytes[0] << 8 | bytes[1]));
+        existing = slotOfCodePoint.emplace(*codePoint, static_cast<uint16_t>(slot)).first;
+      }
+      tables.slots[leadIndex * kTrailCount + trailIndex] = existing->second;
+    }
+  }
+  iconv_close(converter);
+
+  if (tables.slotCodePoints.empty()) {
+    error = "no double-byte glyph found: is this a Unifont hex file?";
+    return false;
+  }
+  return true;
+}
+
+void WriteBytes(std::ostream& output, const uint8_t* bytes, size_t count) {
+  char text[8];
+  for (size_t index = 0; index < count; ++index) {
+    std::snprintf(text, sizeof text, "0x%02X,", bytes[index]);
+    output << text;
+    output << ((index % 16 == 15 || index + 1 == count) ? "\n" : "");
+  }
+}
+
+std::string Hex(uint32_t value, int digits) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%0*X", digits, value);
+  return text;
+}
+
+std::string GenerateSource(const Tables& tables, const std::string& hexPath) {
+  std::ostringstream output;
+  const size_t slotCount = tables.slotCodePoints.size();
+  output << "// Generated by make_font_data from " << hexPath << "; do not edit.\n"
+         << "#include <cstdint>\n\n"
+         << "namespace font_data {\n\n"
+         << "extern const uint8_t kSingleByteGlyphs[256 * 16];\n"
+         << "extern const uint16_t kDoubleByteSlots[" << kLeadCount << " * " << kTrailCount
+         << "];\n"
+         << "extern const uint8_t kDoubleByteGlyphs[" << slotCount << " * 32];\n\n";
+
+  output << "const uint8_t kSingleByteGlyphs[256 * 16] = {\n";
+  for (int byte = 0; byte < 256; ++byte) {
+    output << "// " << Hex(static_cast<uint32_t>(byte), 2) << "\n";
+    WriteBytes(output, &tables.singleByte[byte * kSingleGlyphBytes], kSingleGlyphBytes);
+  }
+  output << "};\n\n";
+
+  output << "const uint16_t kDoubleByteSlots[" << kLeadCount << " * " << kTrailCount << "] = {\n";
+  for (int leadIndex = 0; leadIndex < kLeadCount; ++leadIndex) {
+    output << "// Lead byte " << Hex(LeadByte(leadIndex), 2) << "\n";
+    for (int trailIndex = 0; trailIndex < kTrailCount; ++trailIndex) {
+      output << tables.slots[leadIndex * kTrailCount + trailIndex] << ",";
+      output << ((trailIndex % 16 == 15 || trailIndex + 1 == kTrailCount) ? "\n" : "");
+    }
+  }
+  output << "};\n\n";
+
+  output << "const uint8_t kDoubleByteGlyphs[" << slotCount << " * 32] = {\n";
+  for (size_t slot = 0; slot < slotCount; ++slot) {
+    output << "// " << Hex(tables.slotFirstCodes[slot], 4) << " U+"
+           << Hex(tables.slotCodePoints[slot], 4) << "\n";
+    WriteBytes(output, &tables.doubleByte[slot * kDoubleGlyphBytes], kDoubleGlyphBytes);
+  }
+  output << "};\n\n"
+         << "}  // namespace font_data\n";
+  return output.str();
+}
+
+// Writes beside the target and renames, so a failed run leaves no half file
+// that the build would take as up to date.
+bool WriteFile(const std::string& path, const std::string& text, std::string& error) {
+  const std::string temporaryPath = path + ".tmp";
+  {
+    std::ofstream output(temporaryPath, std::ios::binary | std::ios::trunc);
+    if (!output) {
+      error = "cannot create " + temporaryPath + ": " + std::strerror(errno);
+      return false;
+    }
+    output << text;
+    output.close();
+    if (!output) {
+      error = "cannot write " + temporaryPath;
+      std::remove(temporaryPath.c_str());
+      return false;
+    }
+  }
+  if (std::rename(temporaryPath.c_str(), path.c_str()) != 0) {
+    error = "cannot rename " + temporaryPath + " to " + path + ": " + std::strerror(errno);
+    std::remove(temporaryPath.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argumentCount, char** arguments) {
+  if (argumentCount != 3) {
+    std::cerr << "usage: make_font_data <unifont_jp.hex> <out.cpp>\n";
+    return 2;
+  }
+  const std::string hexPath = arguments[1];
+  const std::string outputPath = arguments[2];
+  std::string error;
+
+  GlyphMap glyphs;
+  Tables tables;
+  if (!LoadHexFile(hexPath, glyphs, error) || !BuildTables(glyphs, tables, error) ||
+      !WriteFile(outputPath, GenerateSource(tables, hexPath), error)) {
+    std::cerr << "make_font_data: " << error << "\n";
+    return 1;
+  }
+  std::cout << "make_font_data: " << tables.slotCodePoints.size() << " double-byte glyphs ("
+            << tables.paddedGlyphCount << " centred half-width) written to " << outputPath
+            << "\n";
+  return 0;
+}
