@@ -26,7 +26,7 @@ struct State {
 
 State state;
 
-void OpenConverters() {
+void OpenEncoder() {
   if (state.opened) return;
   state.opened = true;
   state.toCp932 = iconv_open("CP932", "UTF-32LE");
@@ -142,7 +142,7 @@ bool NextCodePoint(const std::string& text, size_t& position, uint32_t& codePoin
 
 // Appends the CP932 bytes of one code point; false when CP932 has none.
 bool EncodeWithIconv(uint32_t codePoint, std::string& output) {
-  OpenConverters();
+  OpenEncoder();
   if (state.toCp932 == kNoConverter) return false;
   char inputBuffer[4] = {
       static_cast<char>(codePoint & 0xFF), static_cast<char>(codePoint >> 8 & 0xFF),

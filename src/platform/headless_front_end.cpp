@@ -42,6 +42,14 @@ class HeadlessFrontEnd final : public FrontEnd {
     KeyScriptUsedUp();
   }
 
+  bool Append(const std::string& script) {
+    std::vector<key_script::Item> more;
+    std::string error;
+    if (!key_script::Parse(script, more, error)) return false;
+    items_.insert(items_.end(), more.begin(), more.end());
+    return true;
+  }
+
   void PollInput() override {}
   void Tone(int, int) override {}
   bool TakePointerMotion(int&, int&) override { return false; }
@@ -54,6 +62,11 @@ class HeadlessFrontEnd final : public FrontEnd {
 };
 
 }  // namespace
+
+bool AddToKeyScript(const std::string& keys) {
+  auto* headless = dynamic_cast<HeadlessFrontEnd*>(ActiveFrontEnd());
+  return headless != nullptr && headless->Append(keys);
+}
 
 std::unique_ptr<FrontEnd> MakeHeadlessFrontEnd(const Options& options) {
   return std::make_unique<HeadlessFrontEnd>(options);

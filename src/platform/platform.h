@@ -44,4 +44,8 @@ namespace platform {
 // (a test throws to get back).
 void SetScriptEndHandler(void (*handler)());
 
+// Tests: more keys at the end of a headless run's key script. Returns false
+// when the keys cannot be read or the run is not headless.
+bool AddToKeyScript(const std::string& keys);
+
 }  // namespace platform

@@ -75,7 +75,7 @@ TEST_F(ScreenTextTest, RowsReadBackAsPaintedWithTrailingBlanksKept) {
     const std::string expected = cases[row].read;
     const std::string read = Row(row);
     EXPECT_EQ(read.substr(0, expected.size()), expected);
-    EXPECT_EQ(read, expected + std::string(read.size() - expected.size(), ' '));
+    EXPECT_EQ(read.find_first_not_of(' ', expected.size()), std::string::npos) << read;
   }
   EXPECT_EQ(Row(29), std::string(80, ' '));
 }

@@ -33,6 +33,8 @@ void StartHeadless(const std::string& keys, const std::vector<std::string>& argu
   graphics::SetVideoMode(18);
 }
 
+void TypeMoreKeys(const std::string& keys) { platform::AddToKeyScript(keys); }
+
 bool RunUntilKeysUsedUp(const std::function<void()>& body) {
   try {
     body();

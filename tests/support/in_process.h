@@ -15,6 +15,9 @@ namespace test_support {
 void StartHeadless(const std::string& keys = "", const std::vector<std::string>& arguments = {},
                    int mouseButtons = 2);
 
+// Adds keys to the end of the key script, to go on after RunUntilKeysUsedUp.
+void TypeMoreKeys(const std::string& keys);
+
 // Runs `body`; returns true when it stopped because the key script was used
 // up (the program was waiting for a key), false when it returned by itself.
 bool RunUntilKeysUsedUp(const std::function<void()>& body);
