@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -39,6 +40,16 @@ std::string ReadFile(const std::string& path) {
 std::string ProgramRun::Row(int row) const {
   if (screen.empty()) return "(no screen)";
   return TrimRight(screen_text::CellRowText(screen.data(), row));
+}
+
+std::string ProgramRun::Cells(int row, int fromColumn) const {
+  if (screen.empty()) return "(no screen)";
+  // Blank out the cells on the left; the reader then starts with blanks.
+  std::vector<uint8_t> part = screen;
+  for (int y = row * 16; y < row * 16 + 16; ++y)
+    for (int x = 0; x < fromColumn * 8; ++x) part[static_cast<size_t>(y) * 640 + x] = 0;
+  std::string text = TrimRight(screen_text::CellRowText(part.data(), row));
+  return text.substr(std::min(text.size(), static_cast<size_t>(fromColumn)));
 }
 
 std::string ProgramRun::Text() const {

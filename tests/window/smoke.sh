@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# The window itself: runs the program in a virtual X display, types keys into
+# its window with xdotool, and checks that what the window shows (an X window
+# dump) and the screenshot written at Quit match a headless run of the same
+# keys.  Exit 77 (skipped) when the X tools are not installed.
+set -u
+morvat=$1
+compare=$2
+out=$3
+for tool in Xvfb xdotool xwd; do
+  command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool not installed"; exit 77; }
+done
+mkdir -p "$out"
+rm -f "$out"/*.png "$out"/*.xwd
+
+clock="2026-12-19 06:08"
+# Open the axis sub-menu and move in it; then close it and go to Quit.
+first=(Down Return Down ctrl+x)
+last=(Down Down Down Down Down Down Down Down Down Down Return)
+for ((i = 0; i < 22; i++)); do last+=(ctrl+x); done
+last+=(Return)
+
+script() {
+  local key
+  for key in "$@"; do
+    case "$key" in
+      Return) printf '{Enter}' ;;
+      ctrl+x) printf '{Ctrl-X}' ;;
+      *) printf '{%s}' "$key" ;;
+    esac
+  done
+}
+keys="$(script "${first[@]}"){Shot:$out/headless_midway.png}$(script "${last[@]}")"
+"$morvat" --headless --clock "$clock" --keys "$keys" --screenshot "$out/headless_end.png" ||
+  { echo "headless run failed"; exit 1; }
+
+display=:$((90 + RANDOM % 100))
+Xvfb "$display" -screen 0 1400x1100x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null; [ -n "${app:-}" ] && kill $app 2>/dev/null' EXIT
+export DISPLAY=$display
+for ((i = 0; i < 50; i++)); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+
+SDL_AUDIODRIVER=dummy "$morvat" --clock "$clock" --screenshot "$out/window_end.png" >"$out/window.stdout" 2>"$out/window.stderr" &
+app=$!
+window=""
+for ((i = 0; i < 100; i++)); do
+  window=$(xdotool search --name '^Zerlin$' 2>/dev/null | head -n 1)
+  [ -n "$window" ] && break
+  sleep 0.1
+done
+[ -n "$window" ] || { echo "no window appeared"; cat "$out/window.stderr"; exit 1; }
+sleep 0.5
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+
+type_keys() {
+  local key
+  for key in "$@"; do
+    xdotool key --window "$window" "$key"
+    sleep 0.15
+  done
+}
+type_keys "${first[@]}"
+sleep 0.5
+xwd -id "$window" -silent >"$out/window_midway.xwd"
+type_keys "${last[@]}"
+
+for ((i = 0; i < 100; i++)); do kill -0 $app 2>/dev/null || break; sleep 0.1; done
+if kill -0 $app 2>/dev/null; then echo "the program did not end at Quit"; exit 1; fi
+wait $app
+status=$?
+app=""
+[ $status -eq 0 ] || { echo "window run ended with status $status"; cat "$out/window.stderr"; exit 1; }
+
+failed=0
+echo "window while running vs headless:"
+"$compare" "$out/headless_midway.png" "$out/window_midway.xwd" || failed=1
+echo "screenshot at Quit vs headless:"
+"$compare" "$out/headless_end.png" "$out/window_end.png" || failed=1
+exit $failed
