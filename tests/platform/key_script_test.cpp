@@ -1,0 +1,59 @@
+#include "platform/key_script.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Item = key_script::Item;
+
+std::vector<uint8_t> AllBytes(const std::vector<Item>& items) {
+  std::vector<uint8_t> bytes;
+  for (const Item& item : items) bytes.insert(bytes.end(), item.bytes.begin(), item.bytes.end());
+  return bytes;
+}
+
+TEST(KeyScript, NamedKeysAndPlainText) {
+  struct Case {
+    const char* script;
+    std::vector<uint8_t> bytes;
+  };
+  const Case cases[] = {
+      {"{Enter}{Esc}{BS}{Tab}", {0x0D, 0x1B, 0x08, 0x09}},
+      {"{Up}{Down}{Left}{Right}{Del}", {0, 0x48, 0, 0x50, 0, 0x4B, 0, 0x4D, 0, 0x53}},
+      {"{Ctrl-A}{Ctrl-Z}{Hex:1E}{Hex:e0}", {0x01, 0x1A, 0x1E, 0xE0}},
+      {"a{{b}", {'a', '{', 'b', '}'}},
+      {"Ｘ", {0x82, 0x77}},
+  };
+  for (const Case& c : cases) {
+    std::vector<Item> items;
+    std::string error;
+    ASSERT_TRUE(key_script::Parse(c.script, items, error)) << c.script << ": " << error;
+    EXPECT_EQ(AllBytes(items), c.bytes) << c.script;
+  }
+}
+
+TEST(KeyScript, EachKeyIsOneItemAndShotsKeepTheirPlace) {
+  std::vector<Item> items;
+  std::string error;
+  ASSERT_TRUE(key_script::Parse("x{Shot:a b.png}{Down}軸", items, error));
+  ASSERT_EQ(items.size(), 4u);
+  EXPECT_EQ(items[1].kind, Item::Kind::Shot);
+  EXPECT_EQ(items[1].path, "a b.png");
+  EXPECT_EQ(items[2].bytes.size(), 2u);  // an extended key comes at once
+  EXPECT_EQ(items[3].bytes.size(), 2u);  // so does a double-byte character
+  EXPECT_EQ(items[3].kind, Item::Kind::Text);
+}
+
+TEST(KeyScript, FaultsNameTheirPlace) {
+  for (const char* script : {"{Enter", "{Nope}", "{Hex:G1}", "{Ctrl-1}", "😀", "\xff"}) {
+    std::vector<Item> items;
+    std::string error;
+    EXPECT_FALSE(key_script::Parse(script, items, error)) << script;
+    EXPECT_NE(error.find("offset"), std::string::npos) << error;
+  }
+}
+
+}  // namespace
