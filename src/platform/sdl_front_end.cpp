@@ -17,6 +17,7 @@
 #include "platform/palette.h"
 #include "platform/platform.h"
 #include "platform/sdl_key_map.h"
+#include "platform/speaker.h"
 
 namespace platform {
 
@@ -84,6 +85,8 @@ constexpr uint64_t kBlinkIntervalMs = 500;
 // How long an idle wait lasts when no blink is due: long enough to use no
 // processor time, short enough for the caller to look around now and then.
 constexpr uint32_t kIdleWaitMs = 250;
+// How often a busy program's checks for a key look at the window.
+constexpr uint64_t kPollIntervalMs = 5;
 
 constexpr int kBeepFrequencyHz = 1000;
 constexpr int kBeepDurationMs = 200;
@@ -165,6 +168,7 @@ class SdlFrontEnd final : public FrontEnd {
     if (!CreateTexture()) return FailOpen(reason);
 
     SDL_StartTextInput();
+    PlaceTextInput();
     nextBlinkMs_ = SDL_GetTicks64() + kBlinkIntervalMs;
     Render();
     return true;
@@ -195,6 +199,11 @@ class SdlFrontEnd final : public FrontEnd {
 
   void PollInput() override {
     if (!videoStarted_) return;
+    // Looking at the window costs microseconds, and a busy program may ask
+    // far more often than anyone can type.
+    const uint64_t nowMs = SDL_GetTicks64();
+    if (nowMs - lastPollMs_ < kPollIntervalMs) return;
+    lastPollMs_ = nowMs;
     FinishInput();
   }
 
@@ -429,10 +438,11 @@ class SdlFrontEnd final : public FrontEnd {
     AdvanceBlink(SDL_GetTicks64());
     if (renderWanted_) Render();
     // The beep for untypable text waits until the events are handled, since
-    // a tone handles events itself.
+    // a tone handles events itself. It goes through the speaker so that it is
+    // counted like every other beep.
     if (beepWanted_) {
       beepWanted_ = false;
-      Tone(kBeepFrequencyHz, kBeepDurationMs);
+      speaker::Tone(kBeepFrequencyHz, kBeepDurationMs);
     }
   }
 
@@ -585,6 +595,7 @@ class SdlFrontEnd final : public FrontEnd {
   bool renderWanted_{false};
   bool cursorBlinkOn_{true};
   uint64_t nextBlinkMs_{0};
+  uint64_t lastPollMs_{0};
   bool systemCursorHidden_{false};
 
   int motionXPx_{0};
