@@ -64,7 +64,7 @@ TEST(Editing, AParameterLineIsSplitIntoNameAndFormula) {
 
 TEST(Editing, RAndEEditTheCurrentMainEntry) {
   const ProgramRun run = RunHeadless("edit_r", "rab{Enter}E{Right}{Right}{BS}{Enter}");
-  EXPECT_EQ(run.Row(3), "*Name             a") << run.Text();
+  EXPECT_EQ(run.Row(3), "*Name            a") << run.Text();
 }
 
 TEST(Editing, GridLinesShowRoundedAfterTheNextCommand) {
