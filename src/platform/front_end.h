@@ -47,6 +47,10 @@ class FrontEnd {
   // the window; false when it did not move since the last call.
   virtual bool TakePointerMotion(int& xPx, int& yPx) = 0;
 
+  // The program put the mouse pointer at this screen pixel. While the real
+  // pointer is over the window it is moved there too, so the two agree.
+  virtual void MovePointer(int xPx, int yPx) = 0;
+
   virtual void Close() = 0;
 };
 

@@ -53,6 +53,7 @@ class HeadlessFrontEnd final : public FrontEnd {
   void PollInput() override {}
   void Tone(int, int) override {}
   bool TakePointerMotion(int&, int&) override { return false; }
+  void MovePointer(int, int) override {}
   void Close() override {}
 
  private:

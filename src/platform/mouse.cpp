@@ -47,9 +47,9 @@ void GetPosition(int& x, int& y) {
 }
 
 void SetPosition(int x, int y) {
-  FollowWindow();
   state.xPx = Clamp(x, 0, 639);
   state.yPx = Clamp(y, 0, 479);
+  if (platform::FrontEnd* frontEnd = platform::ActiveFrontEnd()) frontEnd->MovePointer(state.xPx, state.yPx);
 }
 
 }  // namespace mouse

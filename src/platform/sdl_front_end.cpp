@@ -239,6 +239,32 @@ class SdlFrontEnd final : public FrontEnd {
     return true;
   }
 
+  void MovePointer(int xPx, int yPx) override {
+    // A motion the program has not taken yet is older than this placement.
+    pointerMoved_ = false;
+    if (window_ == nullptr) return;
+    if (SDL_GetMouseFocus() != window_) {
+      // The real pointer goes there when it first comes over the window.
+      placementPending_ = true;
+      placementXPx_ = xPx;
+      placementYPx_ = yPx;
+      return;
+    }
+    placementPending_ = false;
+    if (xPx == motionXPx_ && yPx == motionYPx_) return;
+    WarpPointer(xPx, yPx);
+  }
+
+  void WarpPointer(int xPx, int yPx) {
+    int windowX = 0;
+    int windowY = 0;
+    SDL_RenderLogicalToWindow(renderer_, static_cast<float>(xPx) + 0.5f, static_cast<float>(yPx) + 0.5f,
+                              &windowX, &windowY);
+    SDL_WarpMouseInWindow(window_, windowX, windowY);
+    motionXPx_ = xPx;
+    motionYPx_ = yPx;
+  }
+
   void Close() override {
     if (audioDevice_ != 0) {
       SDL_CloseAudioDevice(audioDevice_);
@@ -512,6 +538,11 @@ class SdlFrontEnd final : public FrontEnd {
   // The renderer has already turned the position into screen pixels (its
   // logical size); outside the picture it runs past the screen's edges.
   void HandleMotion(int xPx, int yPx) {
+    if (placementPending_) {
+      placementPending_ = false;
+      WarpPointer(placementXPx_, placementYPx_);
+      return;
+    }
     motionXPx_ = std::clamp(xPx, 0, kScreenWidthPx - 1);
     motionYPx_ = std::clamp(yPx, 0, kScreenHeightPx - 1);
     pointerMoved_ = true;
@@ -601,6 +632,9 @@ class SdlFrontEnd final : public FrontEnd {
   int motionXPx_{0};
   int motionYPx_{0};
   bool pointerMoved_{false};
+  bool placementPending_{false};
+  int placementXPx_{0};
+  int placementYPx_{0};
 
   bool controlTextSuppressed_{false};
   bool beepWanted_{false};
