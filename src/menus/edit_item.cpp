@@ -184,29 +184,38 @@ NameAndFormula SplitNameFormula(const char* line, size_t size) {
   return parts;
 }
 
+namespace {
+
+// A number read for an entry: false when there was none, or (with a beep)
+// when it lies outside the entry's limits.
+bool ReadNumberInRange(const char* label, NumberKind kind, double low, double high, double& value) {
+  const NumberRead number = ReadNumber(label, kind);
+  if (!number.ok) return false;
+  if (number.value < low || number.value > high) {
+    console_text::Beep();
+    return false;
+  }
+  value = number.value;
+  return true;
+}
+
+}  // namespace
+
 void EditItem(MenuItem& item, MenuPlace place) {
   const int row = CurrentLayout().editRow;
   const int startColumn = static_cast<int>(fixed_text::Length(item.label)) + 1;
   switch (item.kind) {
     case ItemKind::RealItem: {
-      const NumberRead number = ReadNumber(item.label, NumberKind::Real);
-      if (!number.ok) return;
-      if (number.value < item.realMin || number.value > item.realMax) {
-        console_text::Beep();
-        return;
-      }
-      item.realValue = number.value;
+      double value = 0.0;
+      if (!ReadNumberInRange(item.label, NumberKind::Real, item.realMin, item.realMax, value)) return;
+      item.realValue = value;
       item.edited = true;
       return;
     }
     case ItemKind::IntegerItem: {
-      const NumberRead number = ReadNumber(item.label, NumberKind::Integer);
-      if (!number.ok) return;
-      if (number.value < item.intMin || number.value > item.intMax) {
-        console_text::Beep();
-        return;
-      }
-      item.intValue = static_cast<int16_t>(number.value);
+      double value = 0.0;
+      if (!ReadNumberInRange(item.label, NumberKind::Integer, item.intMin, item.intMax, value)) return;
+      item.intValue = static_cast<int16_t>(value);
       item.edited = true;
       return;
     }
