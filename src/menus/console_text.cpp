@@ -70,7 +70,7 @@ void Beep() { speaker::Tone(kBeepFrequencyHz, kBeepDurationMs); }
 
 void WaitForKey() {
   // An extended key is one key: its scan code goes with it.
-  if (dos::ReadKey() == 0x00 && dos::KeyAvailable(dos::KeyCheck::Busy)) dos::ReadKey();
+  if (dos::ReadKey() == 0x00 && dos::KeyAvailable(dos::KeyCheck::Pending)) dos::ReadKey();
 }
 
 void SetMessagePosition(int column, int row) {

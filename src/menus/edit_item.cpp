@@ -48,7 +48,7 @@ size_t CharacterLengthBefore(const char* text, size_t pos) {
 bool IsTrailByte(uint8_t byte) { return byte >= 0x40 && byte <= 0xFC && byte != 0x7F; }
 
 void ThrowAwayWaitingKeys() {
-  while (dos::KeyAvailable(dos::KeyCheck::Busy)) dos::ReadKey();
+  while (dos::KeyAvailable(dos::KeyCheck::Pending)) dos::ReadKey();
 }
 
 }  // namespace
@@ -150,7 +150,7 @@ bool LineEditor(EditMode mode, const char* label, int row, int startColumn, char
       if (fixed_text::IsLeadByte(static_cast<char>(key))) {
         // A first byte without its second one is dropped; the byte that
         // came instead is a key of its own.
-        if (!dos::KeyAvailable(dos::KeyCheck::Busy)) continue;
+        if (!dos::KeyAvailable(dos::KeyCheck::Pending)) continue;
         const uint8_t trail = dos::ReadKey();
         if (!IsTrailByte(trail)) {
           pendingKey = trail;

@@ -191,7 +191,7 @@ KeyStep ReadMenuKey() {
   if (!dos::KeyAvailable(dos::KeyCheck::Idle)) return KeyStep::None;
   const uint8_t key = dos::ReadKey();
   if (key == 0x00) {
-    if (!dos::KeyAvailable(dos::KeyCheck::Busy)) return KeyStep::None;
+    if (!dos::KeyAvailable(dos::KeyCheck::Pending)) return KeyStep::None;
     switch (dos::ReadKey()) {
       case 0x48: return KeyStep::Up;
       case 0x50: return KeyStep::Down;
@@ -210,7 +210,7 @@ KeyStep ReadMenuKey() {
     case 0x1A:
     case 0x1E:
       // A key typed right behind the selection is thrown away.
-      if (dos::KeyAvailable(dos::KeyCheck::Busy)) dos::ReadKey();
+      if (dos::KeyAvailable(dos::KeyCheck::Pending)) dos::ReadKey();
       return KeyStep::Select;
     case 'R':
     case 'r':

@@ -18,6 +18,8 @@
 namespace dos {
 namespace {
 
+using platform::FrontEnd;
+
 // Console output before the screen is opened goes to standard output. A
 // double-byte character may arrive in two calls, so its first byte waits.
 struct TerminalWriter {
@@ -104,11 +106,17 @@ void WriteString(const char* text) { WriteBytes(text, std::strlen(text)); }
 bool KeyAvailable(KeyCheck check) {
   if (!keyboard_queue::Empty()) return true;
   if (!ScreenOpen()) return false;
-  if (check == KeyCheck::Idle) {
-    WaitForInput();
-  } else {
-    platform::RefreshDisplay(platform::Refresh::Soon);
-    platform::ActiveFrontEnd()->PollInput();
+  switch (check) {
+    case KeyCheck::Idle:
+      WaitForInput();
+      break;
+    case KeyCheck::Busy:
+      platform::RefreshDisplay(platform::Refresh::Soon);
+      platform::ActiveFrontEnd()->PollInput(FrontEnd::Poll::Busy);
+      break;
+    case KeyCheck::Pending:
+      platform::ActiveFrontEnd()->PollInput(FrontEnd::Poll::Pending);
+      break;
   }
   return !keyboard_queue::Empty();
 }

@@ -25,8 +25,11 @@ void WriteString(const char* text);  // up to its NUL
 
 // How the caller looks for a key. `Idle` is a program that has nothing to do
 // until a key comes (the menu loop); `Busy` is a program at work that only
-// checks whether the user pressed a key (E to stop a drawing).
-enum class KeyCheck { Idle, Busy };
+// checks whether the user pressed a key (E to stop a drawing); `Pending`
+// asks whether more of what was typed is still waiting (the second byte of
+// a key, keys typed ahead), which never waits and in a headless run never
+// types a key of the script.
+enum class KeyCheck { Idle, Busy, Pending };
 
 // True when a key is waiting. An `Idle` check with no key pending waits for
 // the next input event first, so a loop of idle checks does not spin.

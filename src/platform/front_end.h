@@ -37,8 +37,11 @@ class FrontEnd {
   // hundred milliseconds, so the caller may look again (it does not spin).
   virtual void AwaitInput() = 0;
 
-  // Delivers input that is already there, without waiting.
-  virtual void PollInput() = 0;
+  // Delivers input that is already there, without waiting. `Busy`: the
+  // program is at work and looks whether a key was pressed; `Pending`: it
+  // only asks whether more of what was typed is waiting.
+  enum class Poll { Busy, Pending };
+  virtual void PollInput(Poll poll) = 0;
 
   // Sounds a tone and returns when it is over (or at once, headless).
   virtual void Tone(int frequencyHz, int durationMs) = 0;

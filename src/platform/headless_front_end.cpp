@@ -34,12 +34,21 @@ class HeadlessFrontEnd final : public FrontEnd {
         WriteScreenshot(item.path);
         continue;
       }
-      const auto source = item.kind == key_script::Item::Kind::Text ? keyboard_queue::Source::Text
-                                                                    : keyboard_queue::Source::Key;
-      for (uint8_t byte : item.bytes) keyboard_queue::Push(byte, source);
+      Type(item);
       return;
     }
     KeyScriptUsedUp();
+  }
+
+  // A key pressed while the program is busy waits for its turn among the
+  // program's busy checks.
+  void PollInput(Poll poll) override {
+    if (poll != Poll::Busy || next_ >= items_.size()) return;
+    key_script::Item& item = items_[next_];
+    if (item.kind != key_script::Item::Kind::Busy) return;
+    if (--item.busyChecks > 0) return;
+    ++next_;
+    Type(item);
   }
 
   bool Append(const std::string& script) {
@@ -50,13 +59,18 @@ class HeadlessFrontEnd final : public FrontEnd {
     return true;
   }
 
-  void PollInput() override {}
   void Tone(int, int) override {}
   bool TakePointerMotion(int&, int&) override { return false; }
   void MovePointer(int, int) override {}
   void Close() override {}
 
  private:
+  static void Type(const key_script::Item& item) {
+    const auto source = item.kind == key_script::Item::Kind::Text ? keyboard_queue::Source::Text
+                                                                  : keyboard_queue::Source::Key;
+    for (uint8_t byte : item.bytes) keyboard_queue::Push(byte, source);
+  }
+
   Options options_;
   std::vector<key_script::Item> items_;
   size_t next_{0};

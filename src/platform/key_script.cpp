@@ -27,6 +27,35 @@ int HexDigit(char c) {
   return -1;
 }
 
+bool ParseName(const std::string& name, Item& item);
+
+// The key of a {Busy:...} item: a key name or one character, with an
+// optional ":N" count of busy checks.
+bool ParseBusy(const std::string& rest, Item& item) {
+  auto parseKey = [](const std::string& key, Item& busy) {
+    Item named;
+    if (ParseName(key, named) && named.kind == Item::Kind::Key) {
+      busy.bytes = named.bytes;
+      return true;
+    }
+    int dropped = 0;
+    const std::string bytes = cp932::FromUtf8(key, &dropped);
+    const bool oneCharacter =
+        dropped == 0 && (bytes.size() == 1 || (bytes.size() == 2 && cp932::IsLeadByte(uint8_t(bytes[0]))));
+    if (!oneCharacter) return false;
+    busy.bytes.assign(bytes.begin(), bytes.end());
+    return true;
+  };
+  item = Item{Item::Kind::Busy, {}, {}, 1};
+  if (parseKey(rest, item)) return true;
+  const size_t colon = rest.rfind(':');
+  if (colon == std::string::npos || colon + 1 == rest.size()) return false;
+  const std::string count = rest.substr(colon + 1);
+  if (count.size() > 6 || count.find_first_not_of("0123456789") != std::string::npos) return false;
+  item.busyChecks = std::stoi(count);
+  return item.busyChecks >= 1 && parseKey(rest.substr(0, colon), item);
+}
+
 bool ParseName(const std::string& name, Item& item) {
   for (const NamedKey& key : kNamedKeys) {
     if (name == key.name) {
@@ -48,6 +77,9 @@ bool ParseName(const std::string& name, Item& item) {
     item.kind = Item::Kind::Key;
     item.bytes.push_back(static_cast<uint8_t>(high * 16 + low));
     return true;
+  }
+  if (name.size() > 5 && name.compare(0, 5, "Busy:") == 0) {
+    return ParseBusy(name.substr(5), item);
   }
   if (name.size() > 5 && name.compare(0, 5, "Shot:") == 0) {
     item.kind = Item::Kind::Shot;

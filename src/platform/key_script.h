@@ -9,11 +9,16 @@
 
 namespace key_script {
 
+// {Busy:K} or {Busy:K:N} is a key pressed while the program is at work: it
+// is typed when the program checks for a key while busy for the N-th time
+// from here (default 1), or at its next wait for a key if that comes first.
+// K is one character or a key name ({Busy:E}, {Busy:Esc:3}).
 struct Item {
-  enum class Kind { Key, Text, Shot };
+  enum class Kind { Key, Text, Shot, Busy };
   Kind kind{Kind::Key};
-  std::vector<uint8_t> bytes;  // Key and Text: what one key press delivers
+  std::vector<uint8_t> bytes;  // Key, Text and Busy: what one key press delivers
   std::string path;            // Shot: where the screenshot goes
+  int busyChecks{0};           // Busy: the busy check that types it
 };
 
 // Returns false with a message naming the place of the fault when the

@@ -197,7 +197,7 @@ class SdlFrontEnd final : public FrontEnd {
     FinishInput();
   }
 
-  void PollInput() override {
+  void PollInput(Poll) override {
     if (!videoStarted_) return;
     // Looking at the window costs microseconds, and a busy program may ask
     // far more often than anyone can type.

@@ -105,6 +105,19 @@ TEST(Keyboard, AnE0KeyPrefixReadsAs00ButTypedShiftJisKeepsIt) {
   EXPECT_EQ(dos::ReadKey(), static_cast<uint8_t>(kanji[1]));
 }
 
+TEST(Keyboard, BusyKeysComeAtTheirBusyCheckOrTheNextWait) {
+  StartHeadless("{Busy:E:2}x");
+  EXPECT_FALSE(dos::KeyAvailable(dos::KeyCheck::Pending));  // never types a key
+  EXPECT_FALSE(dos::KeyAvailable(dos::KeyCheck::Busy));
+  EXPECT_TRUE(dos::KeyAvailable(dos::KeyCheck::Busy));
+  EXPECT_EQ(dos::ReadKey(), 'E');
+  EXPECT_FALSE(dos::KeyAvailable(dos::KeyCheck::Busy));  // plain keys wait for a wait
+  EXPECT_EQ(dos::ReadKey(), 'x');
+
+  StartHeadless("{Busy:E:5}");
+  EXPECT_EQ(dos::ReadKey(), 'E');
+}
+
 TEST(LineInput, EchoesAndEditsUntilEnter) {
   struct Case {
     const char* keys;

@@ -47,8 +47,34 @@ TEST(KeyScript, EachKeyIsOneItemAndShotsKeepTheirPlace) {
   EXPECT_EQ(items[3].kind, Item::Kind::Text);
 }
 
+TEST(KeyScript, BusyKeysCarryTheirCheckCount) {
+  struct Case {
+    const char* script;
+    std::vector<uint8_t> bytes;
+    int checks;
+  };
+  const Case cases[] = {
+      {"{Busy:E}", {'E'}, 1},
+      {"{Busy:e:3}", {'e'}, 3},
+      {"{Busy:Esc:2}", {0x1B}, 2},
+      {"{Busy:Hex:12}", {0x12}, 1},
+      {"{Busy:Hex:12:4}", {0x12}, 4},
+      {"{Busy::}", {':'}, 1},
+  };
+  for (const Case& c : cases) {
+    std::vector<Item> items;
+    std::string error;
+    ASSERT_TRUE(key_script::Parse(c.script, items, error)) << c.script << ": " << error;
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].kind, Item::Kind::Busy) << c.script;
+    EXPECT_EQ(items[0].bytes, c.bytes) << c.script;
+    EXPECT_EQ(items[0].busyChecks, c.checks) << c.script;
+  }
+}
+
 TEST(KeyScript, FaultsNameTheirPlace) {
-  for (const char* script : {"{Enter", "{Nope}", "{Hex:G1}", "{Ctrl-1}", "😀", "\xff"}) {
+  for (const char* script : {"{Enter", "{Nope}", "{Hex:G1}", "{Ctrl-1}", "😀", "\xff", "{Busy:}", "{Busy:EE}",
+                             "{Busy:E:0}", "{Busy:E:x}"}) {
     std::vector<Item> items;
     std::string error;
     EXPECT_FALSE(key_script::Parse(script, items, error)) << script;
