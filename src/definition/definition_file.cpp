@@ -1,12 +1,31 @@
 #include "definition/definition_file.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "definition/definition_screens.h"
+#include "definition/text_reader.h"
+#include "menus/console_text.h"
 #include "menus/fixed_text.h"
+#include "platform/cp932.h"
+#include "platform/dos.h"
+#include "platform/files.h"
 
 namespace definition {
 namespace {
+
+using console_text::Beep;
+using console_text::NewLine;
+using console_text::WriteText;
+using text_reader::TextFile;
+
+constexpr const char* kDefaultFileName = "ZERLIN.FX";
+constexpr size_t kFileNameSize = 89;
+constexpr size_t kLineBufferSize = 89;
+constexpr size_t kLabelBytes = 22;
+constexpr size_t kNameChars = 30;
+constexpr size_t kFormulaChars = 80;
 
 struct StartupState {
   StartupImage image;
@@ -15,13 +34,279 @@ struct StartupState {
 };
 StartupState state;
 
+void WriteLine(const char* text) {
+  WriteText(text);
+  NewLine();
+}
+
+// "Zerlin " and the version tag, the start of every message of the loader.
+void WriteMessageStart() {
+  WriteText("Zerlin ");
+  WriteText(state.versionTag);
+}
+
+void WriteValue(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%8.3g", value);
+  WriteText(text);
+}
+
+bool IsLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsNameCharacter(int c) { return IsLetter(c) || (c >= '0' && c <= '9') || c == '_'; }
+bool IsEnd(int c) { return c == text_reader::kEndOfFile || c == text_reader::kCtrlZ; }
+
+// Length of the valid UTF-8 sequence at `i`, or 0.
+size_t Utf8SequenceLength(const std::string& text, size_t i) {
+  const auto lead = static_cast<uint8_t>(text[i]);
+  size_t length = 0;
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) length = 2;
+  else if (lead >= 0xE0 && lead <= 0xEF) length = 3;
+  else if (lead >= 0xF0 && lead <= 0xF4) length = 4;
+  else return 0;
+  if (i + length > text.size()) return 0;
+  for (size_t k = 1; k < length; ++k) {
+    if ((static_cast<uint8_t>(text[i + k]) & 0xC0) != 0x80) return 0;
+  }
+  const auto second = static_cast<uint8_t>(text[i + 1]);
+  if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) || (lead == 0xF0 && second < 0x90) ||
+      (lead == 0xF4 && second > 0x8F))
+    return 0;
+  return length;
+}
+
+enum class Encoding { ShiftJis, Utf8 };
+
+// A file that is valid UTF-8 with something beyond ASCII in it (or that
+// starts with the UTF-8 byte-order mark) was written by a modern editor.
+Encoding DetectEncoding(const std::string& bytes) {
+  if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) return Encoding::Utf8;
+  bool beyondAscii = false;
+  for (size_t i = 0; i < bytes.size();) {
+    const size_t length = Utf8SequenceLength(bytes, i);
+    if (length == 0) return Encoding::ShiftJis;
+    beyondAscii = beyondAscii || length > 1;
+    i += length;
+  }
+  return beyondAscii ? Encoding::Utf8 : Encoding::ShiftJis;
+}
+
+// Converts a UTF-8 file to Shift-JIS. On a character Shift-JIS cannot hold,
+// returns false with its line number and code point.
+bool ConvertUtf8File(std::string& bytes, int& badLine, uint32_t& badCodePoint) {
+  size_t i = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+  std::string converted;
+  converted.reserve(bytes.size());
+  int line = 1;
+  while (i < bytes.size()) {
+    const size_t length = Utf8SequenceLength(bytes, i);
+    const std::string character = bytes.substr(i, length);
+    if (length == 1) {
+      converted += character;
+      if (character[0] == '\n') ++line;
+    } else {
+      int dropped = 0;
+      const std::string sjis = cp932::FromUtf8(character, &dropped);
+      if (dropped > 0 || sjis.empty()) {
+        badLine = line;
+        const auto b = [&](size_t k) { return static_cast<uint32_t>(static_cast<uint8_t>(character[k]) & 0x3F); };
+        const auto lead = static_cast<uint32_t>(static_cast<uint8_t>(character[0]));
+        badCodePoint = length == 2   ? ((lead & 0x1F) << 6) | b(1)
+                       : length == 3 ? ((lead & 0x0F) << 12) | (b(1) << 6) | b(2)
+                                     : ((lead & 0x07) << 18) | (b(1) << 12) | (b(2) << 6) | b(3);
+        return false;
+      }
+      converted += sjis;
+    }
+    i += length;
+  }
+  bytes = std::move(converted);
+  return true;
+}
+
+[[noreturn]] void EndWithOpenError(const std::string& name, const std::string& reason) {
+  Beep();
+  WriteMessageStart();
+  WriteText(Sj("   指定ファイル:"));
+  WriteText(name.c_str());
+  WriteText(Sj("  オープンエラー"));
+  NewLine();
+  if (!reason.empty()) std::fprintf(stderr, "morvat: %s: %s\n", name.c_str(), reason.c_str());
+  dos::Exit(1);
+}
+
+// Reads an axis label between quotes (double or single, either closes it).
+// False when the end of the file comes first; a longer label is cut.
+bool ReadLabel(TextFile& file, char (&label)[23]) {
+  int c = text_reader::NextByte(file);
+  while (!IsEnd(c) && c != '"' && c != '\'') c = text_reader::NextByte(file);
+  if (IsEnd(c)) return false;
+  std::string text;
+  for (c = text_reader::NextByte(file); c != '"' && c != '\''; c = text_reader::NextByte(file)) {
+    if (IsEnd(c)) return false;
+    text.push_back(static_cast<char>(c));
+  }
+  fixed_text::Copy(label, kLabelBytes, text.c_str(), text.size());
+  label[kLabelBytes] = '\0';
+  return true;
+}
+
+bool ReadAxis(TextFile& file, AxisSetting& axis) {
+  double* values[3] = {&axis.high, &axis.low, &axis.tick};
+  for (double* value : values) {
+    const text_reader::RealNumber number = text_reader::ReadRealNum(file);
+    if (!number.ok) return false;
+    *value = number.value;
+    WriteValue(number.value);
+  }
+  if (!ReadLabel(file, axis.label)) return false;
+  WriteText(" ");
+  WriteText(axis.label, sizeof axis.label);
+  NewLine();
+  return true;
+}
+
+[[noreturn]] void EndWithParameterError(const char* messageUtf8, const std::string& name, const std::string* formula) {
+  Beep();
+  WriteText(Sj(messageUtf8));
+  WriteText(name.c_str());
+  if (formula != nullptr) {
+    WriteText(" ");
+    WriteText(formula->c_str());
+  }
+  NewLine();
+  console_text::WaitForKey();
+  dos::Exit(1);
+}
+
+enum class ParameterRead { Read, NoneLeft };
+
+// NAME=FORMULA: the name from its first letter over letters, digits and
+// "_"; the character after it is skipped; the formula runs to a line end,
+// blank, ";", "," or the end of the file.
+ParameterRead ReadParameter(TextFile& file, ParameterEntry& parameter) {
+  int c = text_reader::NextByte(file);
+  while (!IsEnd(c) && !IsLetter(c)) c = text_reader::NextByte(file);
+  if (IsEnd(c)) return ParameterRead::NoneLeft;
+  std::string name(1, static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c));
+  int ending = 0;
+  for (;;) {
+    ending = text_reader::NextByte(file);
+    if (!IsEnd(ending)) dos::WriteChar(static_cast<uint8_t>(ending));
+    if (!IsNameCharacter(ending)) break;
+    name.push_back(static_cast<char>(ending));
+    if (name.size() > kNameChars) EndWithParameterError(" 係数名記述エラー:", name, nullptr);
+  }
+  std::string formula;
+  // A name that ends its line has no formula; with CR the formula part
+  // still runs to the LF behind it.
+  if (!IsEnd(ending) && ending != '\n') {
+    for (c = text_reader::NextByte(file); !IsEnd(c); c = text_reader::NextByte(file)) {
+      if (c == '\n' || c == '\r' || c == ' ' || c == ';' || c == ',') break;
+      formula.push_back(static_cast<char>(c));
+      if (formula.size() > kFormulaChars) EndWithParameterError(" 係数式記述エラー:", name, &formula);
+    }
+  }
+  fixed_text::Copy(parameter.name, name.c_str(), name.size());
+  fixed_text::Copy(parameter.formula, formula.c_str(), formula.size());
+  return ParameterRead::Read;
+}
+
+LoadStatus ReadDefinition(TextFile& file) {
+  StartupImage& image = state.image;
+  // The formula line: the first line that is not a comment.
+  char line[kLineBufferSize];
+  text_reader::LineResult result;
+  do {
+    result = text_reader::ReadLine(file, line, sizeof line);
+    if (result == text_reader::LineResult::AtEnd) return LoadStatus::ReadError;
+  } while (line[0] == '\'' || line[0] == ';' || line[0] == ':');
+  size_t firstNonBlank = 0;
+  while (line[firstNonBlank] == ' ') ++firstNonBlank;
+  fixed_text::Copy(image.formula, line + firstNonBlank);
+  WriteText(Sj(" 関数="));
+  WriteLine(image.formula);
+  if (result == text_reader::LineResult::Full) text_reader::SkipRestOfLine(file);
+
+  WriteLine(Sj(" X,Y,Z data 読み込み"));
+  const char* axisNames[3] = {"   X ", "   Y ", "   Z "};
+  for (int axis = 0; axis < 3; ++axis) {
+    WriteText(axisNames[axis]);
+    if (!ReadAxis(file, image.axes[axis])) return LoadStatus::ReadError;
+  }
+
+  WriteLine("   Angl");
+  double* angles[2] = {&image.angleX, &image.angleZ};
+  for (double* angle : angles) {
+    const text_reader::RealNumber number = text_reader::ReadRealNum(file);
+    if (!number.ok) return LoadStatus::ReadError;
+    *angle = number.value;
+    WriteValue(number.value);
+    NewLine();
+  }
+
+  WriteLine(Sj(" 係数読み込み"));
+  for (int slot = 0; slot < kParameterCount; ++slot) {
+    char number[8];
+    std::snprintf(number, sizeof number, "%3d", slot);
+    WriteLine(number);
+    if (ReadParameter(file, image.parameters[slot]) == ParameterRead::NoneLeft) {
+      Beep();
+      return slot == 0 ? LoadStatus::ReadError : LoadStatus::Loaded;
+    }
+  }
+  return LoadStatus::Loaded;
+}
+
 }  // namespace
 
-// The program does not read definition files yet; it starts with the
-// built-in values.
 LoadStatus LoadDefinitionFile() {
   state.image = StartupImage{};
-  return LoadStatus::NotLoaded;
+  std::string name;
+  if (dos::ArgumentCount() >= 1) {
+    const std::string first = dos::Argument(0);
+    if (first.size() >= 2 && first[0] != '-') {
+      char cut[kFileNameSize + 1];
+      fixed_text::Copy(cut, kFileNameSize, first.c_str(), first.size());
+      cut[kFileNameSize] = '\0';
+      name = cut;
+    }
+  }
+  std::string path = name;
+  if (name.empty()) {
+    path = files::FindIgnoringCase(kDefaultFileName);
+    if (path.empty()) {
+      Beep();
+      WriteMessageStart();
+      WriteText(kDefaultFileName);
+      WriteLine(Sj(" が無いからデフォールト設定とする"));
+      return LoadStatus::NotLoaded;
+    }
+  }
+  TextFile file;
+  std::string reason;
+  if (!files::ReadWholeFile(path, file.bytes, reason)) EndWithOpenError(name.empty() ? path : name, reason);
+  if (DetectEncoding(file.bytes) == Encoding::Utf8) {
+    int badLine = 0;
+    uint32_t badCodePoint = 0;
+    if (!ConvertUtf8File(file.bytes, badLine, badCodePoint)) {
+      char detail[64];
+      std::snprintf(detail, sizeof detail, " %d ", badLine);
+      char codePoint[16];
+      std::snprintf(codePoint, sizeof codePoint, "U+%04X", static_cast<unsigned>(badCodePoint));
+      Beep();
+      WriteMessageStart();
+      WriteText(Sj("   指定ファイル:"));
+      WriteText(path.c_str());
+      WriteText(" ");
+      WriteText(detail + 1);
+      WriteText(Sj("行目の文字 "));
+      WriteText(codePoint);
+      WriteLine(Sj(" は Shift-JIS に無い"));
+      dos::Exit(1);
+    }
+  }
+  return ReadDefinition(file);
 }
 
 const StartupImage& TheStartupImage() { return state.image; }
@@ -37,6 +322,15 @@ const char* VersionTag() { return state.versionTag; }
 void InitDefinitionScreens() {
   SetVersionTag("V1.1 ");
   state.status = LoadDefinitionFile();
+  if (state.status == LoadStatus::ReadError) {
+    Beep();
+    NewLine();
+    WriteMessageStart();
+    WriteText("   ");
+    WriteText(state.image.formula, sizeof state.image.formula);
+    WriteLine(Sj(" リードエラー"));
+    dos::Exit(1);
+  }
   BuildDefinitionMenu(true);
   CollectDefinition();
 }

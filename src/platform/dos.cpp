@@ -1,6 +1,5 @@
 #include "platform/dos.h"
 
-#include <termios.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -62,21 +61,15 @@ void WriteToTerminal(uint8_t byte) {
   std::fputs(cp932::ToUtf8(character).c_str(), stdout);
 }
 
-// Without a screen the only keyboard is the terminal.
+// Without a screen the only keyboard is the terminal: a key wait there
+// waits for Enter, and does not wait when standard input is no terminal.
 uint8_t ReadTerminalKey() {
   std::fflush(stdout);
   if (!isatty(STDIN_FILENO)) return 0x0D;
-  termios saved{};
-  if (tcgetattr(STDIN_FILENO, &saved) != 0) return 0x0D;
-  termios raw = saved;
-  raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
-  tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-  unsigned char byte = 0x0D;
-  if (read(STDIN_FILENO, &byte, 1) != 1) byte = 0x0D;
-  tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-  return byte;
+  unsigned char byte = 0;
+  while (read(STDIN_FILENO, &byte, 1) == 1 && byte != '\n') {
+  }
+  return 0x0D;
 }
 
 bool ScreenOpen() { return platform::ActiveFrontEnd() != nullptr; }

@@ -9,8 +9,8 @@
 // - Keys never spin the processor: when the program looks for a key and none
 //   is pending, the front end waits for the next event (a few ms at most).
 // - Without a screen there is no keyboard but the terminal: a blocking key
-//   read takes one byte from standard input when it is a terminal and
-//   returns 0Dh at once otherwise.
+//   read waits for Enter on standard input when it is a terminal and
+//   returns 0Dh (at once when it is not).
 
 #include <cstddef>
 #include <cstdint>
