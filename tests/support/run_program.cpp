@@ -57,8 +57,15 @@ std::string ProgramRun::Text() const {
   return screen_text::ScreenText(screen.data());
 }
 
+std::string WriteFixture(const std::string& fileName, const std::string& content) {
+  const std::string path = OutputPath(fileName);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << content;
+  return path;
+}
+
 ProgramRun RunWithArguments(const std::string& name, const std::vector<std::string>& arguments,
-                            const std::vector<std::string>& environment) {
+                            const std::vector<std::string>& environment, const std::string& workingDirectory) {
   ProgramRun run;
   const std::string outPath = OutputPath(name + ".stdout");
   const std::string errPath = OutputPath(name + ".stderr");
@@ -81,6 +88,7 @@ ProgramRun RunWithArguments(const std::string& name, const std::vector<std::stri
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (!workingDirectory.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingDirectory.c_str());
   pid_t pid = 0;
   if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
     int status = 0;
@@ -93,13 +101,14 @@ ProgramRun RunWithArguments(const std::string& name, const std::vector<std::stri
   return run;
 }
 
-ProgramRun RunHeadless(const std::string& name, const std::string& keys, const std::vector<std::string>& arguments) {
+ProgramRun RunHeadless(const std::string& name, const std::string& keys, const std::vector<std::string>& arguments,
+                       const std::string& workingDirectory) {
   const std::string shotPath = OutputPath(name + ".png");
   unlink(shotPath.c_str());
   std::vector<std::string> all = {"--headless", "--clock", "2026-12-19 06:08", "--keys", keys,
                                   "--screenshot", shotPath};
   all.insert(all.end(), arguments.begin(), arguments.end());
-  ProgramRun run = RunWithArguments(name, all);
+  ProgramRun run = RunWithArguments(name, all, {"LANG=C.UTF-8", "LC_ALL="}, workingDirectory);
   png_reader::Image image;
   std::string error;
   if (png_reader::Read(shotPath, image, error) && image.width == 640 && image.height == 480) run.screen = image.indices;

@@ -27,11 +27,16 @@ struct ProgramRun {
 // --screenshot ...` followed by `arguments`. `name` names the output files
 // under the test output folder.
 ProgramRun RunHeadless(const std::string& name, const std::string& keys,
-                       const std::vector<std::string>& arguments = {});
+                       const std::vector<std::string>& arguments = {}, const std::string& workingDirectory = "");
 
 // Runs the program with exactly these arguments (no options added).
+// `workingDirectory` (when not empty) is the folder it runs in.
 ProgramRun RunWithArguments(const std::string& name, const std::vector<std::string>& arguments,
-                            const std::vector<std::string>& environment = {});
+                            const std::vector<std::string>& environment = {},
+                            const std::string& workingDirectory = "");
+
+// Writes `content` to a file under the test output folder; returns its path.
+std::string WriteFixture(const std::string& fileName, const std::string& content);
 
 std::string OutputPath(const std::string& fileName);
 std::string ReadFile(const std::string& path);

@@ -1,0 +1,74 @@
+// What a definition file can make the program say at start-up, and how it
+// ends: the real program, its terminal output and exit status.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "support/run_program.h"
+
+namespace {
+
+using test_support::ProgramRun;
+using test_support::RunHeadless;
+using test_support::WriteFixture;
+
+const std::string kHead = "X*Y\r\n1 0 1 'x'\r\n1 0 1 'y'\r\n1 0 1 'z'\r\n-60 60\r\n";
+
+struct Case {
+  const char* what;
+  std::string content;
+  std::string message;  // written to the terminal
+};
+
+TEST(DefinitionFileErrors, EndTheProgramWithTheirMessage) {
+  const Case cases[] = {
+      {"a number that does not convert", "X\r\nX1: 2.8 0 1 'x'\r\n", " MyDskIO.ReadRealNum error! 1:"},
+      {"no formula line", "; only\r\n", "Zerlin V1.1     リードエラー"},
+      {"no parameter", kHead, "Zerlin V1.1    X*Y リードエラー"},
+      {"a 31-character name", kHead + std::string(31, 'n') + "=1\r\n", " 係数名記述エラー:N" + std::string(30, 'n')},
+      {"an 81-character formula", kHead + "A=" + std::string(81, '1') + "\r\n",
+       " 係数式記述エラー:A " + std::string(81, '1')},
+      {"a character Shift-JIS cannot hold", "X\n1 0 1 'é'\n", "行目の文字 U+00E9 は Shift-JIS に無い"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = WriteFixture("error.fx", c.content);
+    const ProgramRun run = RunHeadless("definition_error", "", {path});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_NE(run.standardOutput.find(c.message), std::string::npos) << run.standardOutput;
+    EXPECT_TRUE(run.screen.empty());  // it ends before the window opens
+  }
+}
+
+TEST(DefinitionFileErrors, ANamedFileThatCannotBeOpened) {
+  const ProgramRun run = RunHeadless("no_such_file", "", {"no-such.fx"});
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_NE(run.standardOutput.find("Zerlin V1.1    指定ファイル:no-such.fx  オープンエラー"), std::string::npos)
+      << run.standardOutput;
+  EXPECT_NE(run.standardError.find("No such file"), std::string::npos) << run.standardError;
+}
+
+TEST(DefinitionFileErrors, TheDefaultFileIsFoundInAnyCaseOrMissedWithANote) {
+  const std::string folder = test_support::OutputPath("default_folder");
+  mkdir(folder.c_str(), 0755);
+  unlink((folder + "/zerlin.fx").c_str());
+  const ProgramRun missing = RunHeadless("default_missing", "", {}, folder);
+  EXPECT_EQ(missing.exitStatus, 0);
+  EXPECT_NE(missing.standardOutput.find("Zerlin V1.1 ZERLIN.FX が無いからデフォールト設定とする"), std::string::npos)
+      << missing.standardOutput;
+  EXPECT_EQ(missing.Row(2), " 数式 2*Sin(x)*Cos(y)^2");
+
+  WriteFixture("default_folder/zerlin.fx", kHead + "A=7\r\n");
+  // A one-character first argument and an option are no file names.
+  for (const char* first : {"x", "-M"}) {
+    const ProgramRun found = RunHeadless("default_found", "", {first}, folder);
+    EXPECT_EQ(found.exitStatus, 0) << first;
+    EXPECT_NE(found.standardOutput.find(" 関数=X*Y"), std::string::npos) << found.standardOutput;
+    EXPECT_EQ(found.Row(2), " 数式          X*Y") << first;  // a short formula ends at column 17
+    EXPECT_EQ(found.Row(5), " Para A 7") << first;
+  }
+}
+
+}  // namespace
