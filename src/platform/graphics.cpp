@@ -51,6 +51,14 @@ struct GraphicsState {
 };
 GraphicsState state;
 
+// Colours above 15 (a line to a point off the screen is drawn one or two
+// colours on) wrap the way the line colours do: 16 is 2, 17 is 3, never
+// black.
+inline uint8_t ScreenColour(int colour) {
+  if (colour > 15) return static_cast<uint8_t>(2 + (colour - 16) % 14);
+  return static_cast<uint8_t>(colour & 0x0F);
+}
+
 inline bool Inside(int x, int y) {
   return x >= 0 && y >= 0 && x < kScreenWidthPx && y < kScreenHeightPx;
 }
@@ -82,7 +90,7 @@ void SetLineStyle(uint16_t pattern) { state.lineStyle = pattern; }
 void DrawLine(int x1, int y1, int x2, int y2, int colour) {
   // Bresenham, from the first point to the second, so that the line style
   // pattern starts at (x1, y1).
-  const uint8_t ink = static_cast<uint8_t>(colour & 0x0F);
+  const uint8_t ink = ScreenColour(colour);
   const int dx = std::abs(x2 - x1);
   const int dy = -std::abs(y2 - y1);
   const int stepX = x1 < x2 ? 1 : -1;
@@ -108,7 +116,7 @@ void DrawLine(int x1, int y1, int x2, int y2, int colour) {
 }
 
 void PlotPixel(int x, int y, int colour) {
-  if (Inside(x, y)) framebuffer::Set(x, y, static_cast<uint8_t>(colour & 0x0F));
+  if (Inside(x, y)) framebuffer::Set(x, y, ScreenColour(colour));
 }
 
 int ReadPixel(int x, int y) {

@@ -3,7 +3,8 @@
 //
 // Choices made where the behaviour was left open:
 // - The screen is one framebuffer of colour numbers; the front end shows it.
-// - Colour numbers above 15 are drawn with their low four bits.
+// - Colour numbers above 15 wrap as the surface's line colours do: 16 is
+//   drawn in 2, 17 in 3 and so on, never in black.
 // - A line style bit of 1 sets a pixel, 0 leaves it; the pattern starts again
 //   with its highest bit at the first point of every line.
 

@@ -76,9 +76,9 @@ TEST(Graphics, LinesPixelsAndTheirLimits) {
   graphics::DrawLine(0, 0, 3, 0, 2);
   for (int x = 0; x <= 3; ++x) EXPECT_EQ(graphics::ReadPixel(x, 0), 2) << x;
   EXPECT_EQ(graphics::ReadPixel(4, 0), 0);
-  graphics::DrawLine(5, 5, 5, 1, 18);  // colours above 15 keep their low bits
-  EXPECT_EQ(graphics::ReadPixel(5, 1), 2);
-  EXPECT_EQ(graphics::ReadPixel(5, 5), 2);
+  graphics::DrawLine(5, 5, 5, 1, 17);  // colours above 15 wrap to 2, 3, ... never black
+  EXPECT_EQ(graphics::ReadPixel(5, 1), 3);
+  EXPECT_EQ(graphics::ReadPixel(5, 5), 3);
   graphics::SetLineStyle(0xAAAA);      // every other pixel, from the first point
   graphics::DrawLine(0, 10, 3, 10, 9);
   EXPECT_EQ(graphics::ReadPixel(0, 10), 9);

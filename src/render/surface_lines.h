@@ -1,0 +1,25 @@
+#pragma once
+// The surface drawn as grid lines with hidden parts removed: for every
+// screen column the highest and lowest rows reached so far form a floating
+// horizon, and a new point is visible only on or above the upper one or on
+// or below the lower one. Lines are drawn front to back.
+
+namespace render {
+
+constexpr int kHorizonColumns = 641;
+
+// Fresh horizons for a family of lines.
+void ResetHorizons();
+// Lifts the pen before the first sample of a line.
+void BeginSurfaceLine();
+// The next sample of the line, in world coordinates.
+void PlotSurfacePoint(int colour, double x, double y, double z);
+
+enum class PenState { PenUp = 0, PenStarted = 1, PenDrawing = 2 };
+
+// For tests: the pen and the horizon entries of a column.
+PenState CurrentPenState();
+int UpperHorizon(int column);
+int LowerHorizon(int column);
+
+}  // namespace render

@@ -1,0 +1,73 @@
+#pragma once
+// The parallel projection of the plot: built from the definition at the
+// start of every Draw, it turns a world point (x, y, z) into a pixel of the
+// 640 x 480 screen.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace render {
+
+constexpr double kPi = 3.1415926536;
+constexpr double kHalfPi = 1.5707963268;
+constexpr size_t kAxisNameSize = 51;
+
+struct ViewTransform {
+  double screenOriginX{0.0};
+  double screenOriginY{0.0};
+  double xAxisLength{0.0};
+  double yAxisLength{0.0};
+  double zAxisLength{0.0};
+  double zAxisTop{0.0};
+  double xLow{0.0}, xHigh{0.0}, xTick{0.0};
+  double yLow{0.0}, yHigh{0.0}, yTick{0.0};
+  double zLow{0.0}, zHigh{0.0}, zTick{0.0};
+  double angleXRad{0.0};
+  double angleZRad{0.0};
+  bool angleXPositive{false};  // angleX > 0 (a zero angle, used as 0.01 rad, counts as positive)
+  double xDirection{0.0};      // screen direction of the X axis, radians, 0..pi
+  double yDirection{0.0};      // of the Y axis: along (cos, -sin) in screen coordinates
+  double xOrigin{0.0};
+  double yOrigin{0.0};
+  double scaleX{0.0};
+  double scaleY{0.0};
+  double scaleZ{0.0};
+  int16_t originPixelX{0};
+  int16_t originPixelY{0};
+  bool writeTickNumbers{false};
+  char xLabel[kAxisNameSize]{};
+  char yLabel[kAxisNameSize]{};
+  char zLabel[kAxisNameSize]{};
+  // The projection's factors, made once per Draw: pixels per world unit
+  // along the screen's x and y for each axis.
+  double xToScreenX{0.0}, yToScreenX{0.0};
+  double xToHeight{0.0}, yToHeight{0.0};
+};
+
+const ViewTransform& CurrentView();
+
+void SetDrawingArea(int xLeft, int xRight, int yStart, int yEnd, int zBottom, int zTop);
+void SetAxesAndView(double xLow, double xHigh, double xTick, double yLow, double yHigh, double yTick, double zLow,
+                    double zHigh, double zTick, double angleXDeg, double angleZDeg);
+void SetAxisNames(const char* xLabel, const char* yLabel, const char* zLabel, size_t labelSize);
+
+// Foreshortens the axes and derives the scales (the first part of drawing
+// the frame).
+void CompleteTransform(bool writeTickNumbers);
+
+struct ScreenPoint {
+  int16_t x{0};
+  int16_t y{0};
+};
+
+// Rows at or beyond this mark a point far below the screen.
+constexpr int kFarBelowRow = 1000;
+
+// The pixel of a world point. Positions beyond the signed 16-bit range are
+// limited to it.
+ScreenPoint ProjectPoint(double x, double y, double z);
+
+// The right view: the X axis runs to the lower right.
+inline bool IsRightView(const ViewTransform& view) { return view.xDirection < kHalfPi; }
+
+}  // namespace render
