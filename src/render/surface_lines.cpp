@@ -26,6 +26,7 @@ struct HorizonState {
   int16_t lowerAtRunStart[kHorizonColumns];
   PenState pen{PenState::PenUp};
   Point last;
+  std::vector<PlotCall>* recorder{nullptr};
 };
 HorizonState state;
 
@@ -63,6 +64,7 @@ void ResetHorizons() {
 void BeginSurfaceLine() { state.pen = PenState::PenUp; }
 
 void PlotSurfacePoint(int colour, double x, double y, double z) {
+  if (state.recorder != nullptr) state.recorder->push_back(PlotCall{colour, x, y, z});
   const ViewTransform& view = CurrentView();
   if (z <= view.zLow || z >= view.zHigh) {
     state.pen = PenState::PenUp;
@@ -105,6 +107,8 @@ void PlotSurfacePoint(int colour, double x, double y, double z) {
   state.upper[next.x] = std::min<int16_t>(state.upper[next.x], static_cast<int16_t>(next.y));
   state.last = next;
 }
+
+void RecordPlotsInto(std::vector<PlotCall>* calls) { state.recorder = calls; }
 
 PenState CurrentPenState() { return state.pen; }
 int UpperHorizon(int column) { return state.upper[column]; }

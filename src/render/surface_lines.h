@@ -4,6 +4,8 @@
 // horizon, and a new point is visible only on or above the upper one or on
 // or below the lower one. Lines are drawn front to back.
 
+#include <vector>
+
 namespace render {
 
 constexpr int kHorizonColumns = 641;
@@ -16,6 +18,14 @@ void BeginSurfaceLine();
 void PlotSurfacePoint(int colour, double x, double y, double z);
 
 enum class PenState { PenUp = 0, PenStarted = 1, PenDrawing = 2 };
+
+// For tests: every PlotSurfacePoint call is noted in `calls` while it is set
+// (null stops it).
+struct PlotCall {
+  int colour{0};
+  double x{0.0}, y{0.0}, z{0.0};
+};
+void RecordPlotsInto(std::vector<PlotCall>* calls);
 
 // For tests: the pen and the horizon entries of a column.
 PenState CurrentPenState();

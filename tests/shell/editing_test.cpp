@@ -21,8 +21,9 @@ std::string Repeat(const std::string& key, int times) {
 TEST(Editing, TheNameShowsInTheMenuAndAfterDrawInTheTitle) {
   const ProgramRun run = RunHeadless("edit_name", "{Enter}鞍形{Enter}" + Repeat("{Down}", 16) + "{Enter}");
   ASSERT_EQ(run.exitStatus, 0);
-  EXPECT_EQ(run.Row(3), " Name         鞍形") << run.Text();  // ends at column 17
-  EXPECT_EQ(run.Row(0), " Zerlin(QL R3) Ver1.3 '26-12-19 06:08  鞍形");
+  // The drawing lies to the right of the texts.
+  EXPECT_EQ(run.Row(3).rfind(" Name         鞍形 ", 0), 0u) << run.Text();  // ends at column 17
+  EXPECT_EQ(run.Row(0).rfind(" Zerlin(QL R3) Ver1.3 '26-12-19 06:08  鞍形 ", 0), 0u);
 }
 
 TEST(Editing, TheFormulaIsEditedInPlace) {

@@ -1,0 +1,168 @@
+// The Draw command: which lines are drawn in which order, colour and
+// direction, what the cache saves, E, and the summaries.
+
+#include "expr/surface_grid.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "definition/definition.h"
+#include "definition/definition_file.h"
+#include "definition/definition_screens.h"
+#include "expr/expression_engine.h"
+#include "menus/console_text.h"
+#include "menus/menu.h"
+#include "platform/platform.h"
+#include "render/surface_lines.h"
+#include "support/in_process.h"
+
+namespace {
+
+using definition::kSlotGridAndPrinter;
+using definition::kSlotView;
+using render::PlotCall;
+
+struct DrawnLine {
+  int colour;
+  double fixed;   // y of an along-X line, x of an along-Y line
+  bool upward;    // samples in increasing order
+};
+
+class DrawSurface : public ::testing::Test {
+ protected:
+  void Start(const std::string& keys = "") {
+    test_support::StartHeadless(keys);
+    menu::InitMenus();
+    definition::InitDefinitionScreens();
+    expr::InitExpressionEngine();
+    expr::InitSurfaceGrid();
+    console_text::SetMessagePosition(5, 25);
+    menu::SetItemText(menu::Slot(definition::kSlotName).item.text, "test");
+  }
+
+  void SetView(int item, double value) {
+    menu::MenuItem& entry = menu::SlotSubmenu(kSlotView).items[item];
+    entry.realValue = value;
+    entry.intValue = static_cast<int16_t>(value);
+  }
+
+  // Draws and splits the plotted samples into lines of 281.
+  std::vector<DrawnLine> Draw(std::vector<DrawnLine>* alongY = nullptr) {
+    definition::CollectDefinition();
+    std::vector<PlotCall> calls;
+    render::RecordPlotsInto(&calls);
+    expr::DrawSurface();
+    render::RecordPlotsInto(nullptr);
+    std::vector<DrawnLine> alongX;
+    for (size_t start = 0; start + 281 <= calls.size(); start += 281) {
+      const PlotCall& first = calls[start];
+      const PlotCall& second = calls[start + 1];
+      const bool isAlongX = first.y == second.y;
+      DrawnLine line{first.colour, isAlongX ? first.y : first.x,
+                     isAlongX ? second.x > first.x : second.y > first.y};
+      if (isAlongX) {
+        alongX.push_back(line);
+      } else if (alongY != nullptr) {
+        alongY->push_back(line);
+      }
+    }
+    return alongX;
+  }
+};
+
+TEST_F(DrawSurface, DefaultOrderColoursAndDirections) {
+  Start();
+  std::vector<DrawnLine> alongY;
+  const std::vector<DrawnLine> alongX = Draw(&alongY);
+  const int xColours[] = {15, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12};
+  const int yColours[] = {14, 15, 2, 3, 4, 5, 6, 7, 9, 10, 11};
+  ASSERT_EQ(alongX.size(), 11u);
+  ASSERT_EQ(alongY.size(), 11u);
+  for (int n = 0; n < 11; ++n) {
+    // Y from -2 to 4: line i at -2 + i * 0.15, every fourth line from 0 up.
+    EXPECT_NEAR(alongX[n].fixed, -2.0 + 4 * n * 0.15, 1e-9) << n;
+    EXPECT_EQ(alongX[n].colour, xColours[n]) << n;
+    EXPECT_FALSE(alongX[n].upward) << n;  // from sample 280 down to 0
+    // X from 0 to 2.8: lines from 40 down to 0.
+    EXPECT_NEAR(alongY[n].fixed, 2.8 - 4 * n * 0.07, 1e-9) << n;
+    EXPECT_EQ(alongY[n].colour, yColours[n]) << n;
+    EXPECT_FALSE(alongY[n].upward) << n;  // angleX < 0
+  }
+  EXPECT_EQ(expr::SurfaceEvaluationCount(), 2u * 11 * 281);
+}
+
+TEST_F(DrawSurface, PositiveAndZeroAnglesChangeTheDirections) {
+  Start();
+  SetView(definition::kViewAngleX, 30);
+  std::vector<DrawnLine> alongY;
+  std::vector<DrawnLine> alongX = Draw(&alongY);
+  EXPECT_NEAR(alongX.front().fixed, 4.0, 1e-9);  // from line 40 down
+  EXPECT_TRUE(alongY.front().upward);
+
+  SetView(definition::kViewAngleX, 0);
+  alongY.clear();
+  alongX = Draw(&alongY);
+  EXPECT_NEAR(alongX.front().fixed, -2.0, 1e-9);  // from line 0 up
+  EXPECT_TRUE(alongY.front().upward);
+}
+
+TEST_F(DrawSurface, TheCacheKeepsComputedLines) {
+  Start();
+  Draw();
+  const uint64_t first = expr::SurfaceEvaluationCount();
+  Draw();  // nothing changed: no sample computed
+  EXPECT_EQ(expr::SurfaceEvaluationCount(), first);
+  SetView(definition::kViewOriginX, 200);  // the view does not count
+  Draw();
+  EXPECT_EQ(expr::SurfaceEvaluationCount(), first);
+  menu::SlotSubmenu(kSlotGridAndPrinter).items[definition::kGridLines].intValue = 40;
+  Draw();  // the 30 missing lines of each family
+  EXPECT_EQ(expr::SurfaceEvaluationCount(), first + 2u * 30 * 281);
+  menu::MenuItem& formula = menu::Slot(definition::kSlotFormula).item;
+  menu::SetItemText(formula.text, "X*Y");
+  formula.edited = true;
+  Draw();  // a new formula: everything again
+  EXPECT_EQ(expr::SurfaceEvaluationCount(), first + 2u * 30 * 281 + 2u * 41 * 281);
+}
+
+TEST_F(DrawSurface, EStopsTheFirstFamily) {
+  Start("{Busy:e:3}");
+  const int beepsBefore = platform::BeepCount();
+  std::vector<DrawnLine> alongY;
+  const std::vector<DrawnLine> alongX = Draw(&alongY);
+  EXPECT_EQ(alongX.size(), 3u);
+  EXPECT_TRUE(alongY.empty());
+  EXPECT_EQ(platform::BeepCount() - beepsBefore, 1);  // the first Draw's beep; none for an upward stop
+}
+
+TEST_F(DrawSurface, SquareRootsOfNegativesAreSummedUpAfterEachFamily) {
+  Start();
+  menu::MenuItem& formula = menu::Slot(definition::kSlotFormula).item;
+  menu::SetItemText(formula.text, "SQRT(X)");
+  menu::SlotSubmenu(definition::kSlotAxes).items[definition::kAxisLow].realValue = -1;
+  menu::SlotSubmenu(definition::kSlotAxes).items[definition::kAxisHigh].realValue = 1;
+  definition::CollectDefinition();
+  EXPECT_TRUE(test_support::RunUntilKeysUsedUp([] { expr::DrawSurface(); }));
+  EXPECT_EQ(test_support::ScreenRow(25).substr(0, 5), "     ");
+  EXPECT_NE(test_support::ScreenRow(25).find("負数の平方根があった"), std::string::npos);
+
+  Start("ab");  // one key for each summary
+  menu::SetItemText(menu::Slot(definition::kSlotFormula).item.text, "SQRT(X)");
+  menu::SlotSubmenu(definition::kSlotAxes).items[definition::kAxisLow].realValue = -1;
+  menu::SlotSubmenu(definition::kSlotAxes).items[definition::kAxisHigh].realValue = 1;
+  definition::CollectDefinition();
+  EXPECT_FALSE(test_support::RunUntilKeysUsedUp([] { expr::DrawSurface(); }));
+  EXPECT_EQ(test_support::ScreenRow(25), "");
+}
+
+TEST(NextColour, SkipsBlackBlueAndDarkGrey) {
+  int colour = 15;
+  std::vector<int> seen;
+  for (int i = 0; i < 14; ++i) seen.push_back(colour = expr::NextColour(colour));
+  EXPECT_EQ(seen, (std::vector<int>{2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15, 2}));
+  EXPECT_EQ(expr::NextColour(0), 2);
+}
+
+}  // namespace
