@@ -9,7 +9,14 @@
 //                                 and trail byte 0x40-0xFC, the glyph's slot in
 //                                 kDoubleByteGlyphs, or 0xFFFF when it has none.
 //   kDoubleByteGlyphs[slots * 32] 16 rows of two bytes, left half first.
-// Codes that CP932 maps to the same code point share one slot.
+//   kSingleByteCodePoints[256], kDoubleByteCodePoints[60 * 189]
+//                                 the Unicode code point of every CP932 code
+//                                 (0: none), for turning CP932 into UTF-8.
+//   kCp932OfCodePoint[65536]      the CP932 code of every code point of the
+//                                 Basic Multilingual Plane (0: none; single
+//                                 bytes below 0x100), as iconv encodes it.
+// Codes that CP932 maps to the same code point share one slot. The program
+// thus converts CP932 without iconv (and quickly) at run time.
 
 #include <iconv.h>
 
@@ -128,7 +135,27 @@ struct Tables {
   std::vector<uint32_t> slotCodePoints;
   std::vector<uint16_t> slotFirstCodes;
   int paddedGlyphCount = 0;
+  std::vector<uint16_t> singleCodePoints = std::vector<uint16_t>(256, 0);
+  std::vector<uint16_t> doubleCodePoints = std::vector<uint16_t>(kLeadCount * kTrailCount, 0);
+  std::vector<uint16_t> cp932OfCodePoint = std::vector<uint16_t>(0x10000, 0);
 };
+
+// The CP932 code iconv gives for a code point: one or two bytes, or none.
+std::optional<uint16_t> Cp932Of(iconv_t encoder, uint32_t codePoint) {
+  char input[4] = {static_cast<char>(codePoint & 0xFF), static_cast<char>(codePoint >> 8 & 0xFF),
+                   static_cast<char>(codePoint >> 16 & 0xFF), static_cast<char>(codePoint >> 24 & 0xFF)};
+  char output[8];
+  char* in = input;
+  char* out = output;
+  size_t inLeft = sizeof input;
+  size_t outLeft = sizeof output;
+  iconv(encoder, nullptr, nullptr, nullptr, nullptr);
+  if (iconv(encoder, &in, &inLeft, &out, &outLeft) == static_cast<size_t>(-1) || inLeft != 0) return std::nullopt;
+  const size_t length = sizeof output - outLeft;
+  if (length == 1) return static_cast<uint8_t>(output[0]);
+  if (length == 2) return static_cast<uint16_t>(static_cast<uint8_t>(output[0]) << 8 | static_cast<uint8_t>(output[1]));
+  return std::nullopt;
+}
 
 bool BuildTables(const GlyphMap& glyphs, Tables& tables, std::string& error) {
   iconv_t converter = iconv_open("UTF-32LE", "CP932");
@@ -137,11 +164,12 @@ bool BuildTables(const GlyphMap& glyphs, Tables& tables, std::string& error) {
     return false;
   }
 
-  for (int byte = 0x20; byte <= 0xFF; ++byte) {
-    if (byte == 0x7F) continue;  // Control codes stay blank.
+  for (int byte = 0; byte <= 0xFF; ++byte) {
     const uint8_t code = static_cast<uint8_t>(byte);
     const std::optional<uint32_t> codePoint = CodePointOf(converter, &code, 1);
     if (!codePoint) continue;
+    if (*codePoint < 0x10000) tables.singleCodePoints[byte] = static_cast<uint16_t>(*codePoint);
+    if (byte < 0x20 || byte == 0x7F) continue;  // Control codes stay blank.
     const auto found = glyphs.find(*codePoint);
     if (found == glyphs.end() || found->second.size() != kSingleGlyphBytes) continue;
     std::memcpy(&tables.singleByte[byte * kSingleGlyphBytes], found->second.data(),
@@ -155,6 +183,9 @@ bool BuildTables(const GlyphMap& glyphs, Tables& tables, std::string& error) {
       if (bytes[1] == 0x7F) continue;
       const std::optional<uint32_t> codePoint = CodePointOf(converter, bytes, 2);
       if (!codePoint) continue;
+      if (*codePoint < 0x10000) {
+        tables.doubleCodePoints[leadIndex * kTrailCount + trailIndex] = static_cast<uint16_t>(*codePoint);
+      }
       const auto found = glyphs.find(*codePoint);
       if (found == glyphs.end()) continue;
 
@@ -187,11 +218,30 @@ bool BuildTables(const GlyphMap& glyphs, Tables& tables, std::string& error) {
   }
   iconv_close(converter);
 
+  iconv_t encoder = iconv_open("CP932", "UTF-32LE");
+  if (encoder == reinterpret_cast<iconv_t>(-1)) {
+    error = std::string("iconv cannot convert to CP932: ") + std::strerror(errno);
+    return false;
+  }
+  for (uint32_t codePoint = 1; codePoint < 0x10000; ++codePoint) {
+    if (codePoint >= 0xD800 && codePoint <= 0xDFFF) continue;
+    if (const std::optional<uint16_t> code = Cp932Of(encoder, codePoint)) tables.cp932OfCodePoint[codePoint] = *code;
+  }
+  iconv_close(encoder);
+
   if (tables.slotCodePoints.empty()) {
     error = "no double-byte glyph found: is this a Unifont hex file?";
     return false;
   }
   return true;
+}
+
+void WriteWords(std::ostream& output, const char* declaration, const std::vector<uint16_t>& words) {
+  output << declaration << " = {\n";
+  for (size_t index = 0; index < words.size(); ++index) {
+    output << words[index] << ((index % 16 == 15 || index + 1 == words.size()) ? ",\n" : ",");
+  }
+  output << "};\n\n";
 }
 
 void WriteBytes(std::ostream& output, const uint8_t* bytes, size_t count) {
@@ -218,7 +268,10 @@ std::string GenerateSource(const Tables& tables, const std::string& hexPath) {
          << "extern const uint8_t kSingleByteGlyphs[256 * 16];\n"
          << "extern const uint16_t kDoubleByteSlots[" << kLeadCount << " * " << kTrailCount
          << "];\n"
-         << "extern const uint8_t kDoubleByteGlyphs[" << slotCount << " * 32];\n\n";
+         << "extern const uint8_t kDoubleByteGlyphs[" << slotCount << " * 32];\n"
+         << "extern const uint16_t kSingleByteCodePoints[256];\n"
+         << "extern const uint16_t kDoubleByteCodePoints[" << kLeadCount << " * " << kTrailCount << "];\n"
+         << "extern const uint16_t kCp932OfCodePoint[65536];\n\n";
 
   output << "const uint8_t kSingleByteGlyphs[256 * 16] = {\n";
   for (int byte = 0; byte < 256; ++byte) {
@@ -243,8 +296,11 @@ std::string GenerateSource(const Tables& tables, const std::string& hexPath) {
            << Hex(tables.slotCodePoints[slot], 4) << "\n";
     WriteBytes(output, &tables.doubleByte[slot * kDoubleGlyphBytes], kDoubleGlyphBytes);
   }
-  output << "};\n\n"
-         << "}  // namespace font_data\n";
+  output << "};\n\n";
+  WriteWords(output, "const uint16_t kSingleByteCodePoints[256]", tables.singleCodePoints);
+  WriteWords(output, "const uint16_t kDoubleByteCodePoints[60 * 189]", tables.doubleCodePoints);
+  WriteWords(output, "const uint16_t kCp932OfCodePoint[65536]", tables.cp932OfCodePoint);
+  output << "}  // namespace font_data\n";
   return output.str();
 }
 

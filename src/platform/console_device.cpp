@@ -26,15 +26,31 @@ struct ConsoleState {
 };
 ConsoleState state;
 
+// For each byte of a glyph row, the eight pixels as a mask (FFh where a bit
+// is set), leftmost first in memory.
+struct RowMasks {
+  uint64_t masks[256];
+  constexpr RowMasks() : masks() {
+    for (int bits = 0; bits < 256; ++bits) {
+      for (int k = 0; k < 8; ++k) {
+        if ((bits >> (7 - k)) & 1) masks[bits] |= uint64_t{0xFF} << (8 * k);
+      }
+    }
+  }
+};
+constexpr RowMasks kRowMasks;
+
+// The eight pixels of a glyph row: the ink colour where a bit is set,
+// colour 0 elsewhere.
+inline uint64_t RowPixels(uint8_t bits, uint8_t colour) {
+  return kRowMasks.masks[bits] & (uint64_t{colour} * 0x0101010101010101ull);
+}
+
 void PaintSingle(int column, int row, uint8_t byte, uint8_t colour) {
   const uint8_t* pattern = font::SingleByteGlyphs() + byte * 16;
   const int left = column * kCellWidthPx;
   const int top = row * kCellHeightPx;
-  for (int r = 0; r < kCellHeightPx; ++r) {
-    for (int k = 0; k < 8; ++k) {
-      framebuffer::Set(left + k, top + r, ((pattern[r] >> (7 - k)) & 1) ? colour : 0);
-    }
-  }
+  for (int r = 0; r < kCellHeightPx; ++r) framebuffer::SetEight(left, top + r, RowPixels(pattern[r], colour));
 }
 
 void PaintDouble(int column, int row, uint16_t code, uint8_t colour) {
@@ -44,12 +60,10 @@ void PaintDouble(int column, int row, uint16_t code, uint8_t colour) {
   const int left = column * kCellWidthPx;
   const int top = row * kCellHeightPx;
   // The right half of a character in the last column has no cell.
-  const int widthPx = column + 1 < kColumns ? 16 : 8;
+  const bool rightHalf = column + 1 < kColumns;
   for (int r = 0; r < kCellHeightPx; ++r) {
-    const unsigned rowBits = (bits[2 * r] << 8) | bits[2 * r + 1];
-    for (int k = 0; k < widthPx; ++k) {
-      framebuffer::Set(left + k, top + r, ((rowBits >> (15 - k)) & 1) ? colour : 0);
-    }
+    framebuffer::SetEight(left, top + r, RowPixels(bits[2 * r], colour));
+    if (rightHalf) framebuffer::SetEight(left + 8, top + r, RowPixels(bits[2 * r + 1], colour));
   }
 }
 

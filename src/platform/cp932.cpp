@@ -1,36 +1,21 @@
 #include "platform/cp932.h"
 
-#include <iconv.h>
+#include <string>
 
-#include <vector>
+namespace font_data {
+extern const uint16_t kSingleByteCodePoints[256];
+extern const uint16_t kDoubleByteCodePoints[60 * 189];
+extern const uint16_t kCp932OfCodePoint[65536];
+}  // namespace font_data
 
 namespace cp932 {
 
 namespace {
 
+// The conversion tables are made from glibc's CP932 converter when the
+// program is built, so that no converter is opened at run time.
 constexpr uint32_t kReplacementCharacter = 0xFFFD;
-constexpr int kLeadCount = 60;
 constexpr int kTrailCount = 189;  // Trail bytes 0x40..0xFC.
-const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
-
-// The encoder is opened on first use and kept for the life of the program.
-// Decoding goes through tables filled once from iconv on first use, as text
-// is read back a cell at a time.
-struct State {
-  bool opened = false;
-  iconv_t toCp932 = kNoConverter;
-  bool tablesBuilt = false;
-  uint32_t singleByteCodePoints[256] = {};
-  std::vector<uint32_t> doubleByteCodePoints;
-};
-
-State state;
-
-void OpenEncoder() {
-  if (state.opened) return;
-  state.opened = true;
-  state.toCp932 = iconv_open("CP932", "UTF-32LE");
-}
 
 bool IsTrailByte(unsigned byte) { return byte >= 0x40 && byte <= 0xFC && byte != 0x7F; }
 
@@ -38,48 +23,6 @@ int LeadIndex(unsigned lead) {
   if (lead >= 0x81 && lead <= 0x9F) return static_cast<int>(lead - 0x81);
   if (lead >= 0xE0 && lead <= 0xFC) return static_cast<int>(lead - 0xE0 + 31);
   return -1;
-}
-
-// Converts one CP932 code of one or two bytes; 0 when iconv rejects it or
-// gives other than exactly one code point.
-uint32_t DecodeWithIconv(iconv_t converter, const uint8_t* bytes, size_t length) {
-  char inputBuffer[2] = {static_cast<char>(bytes[0]),
-                         length > 1 ? static_cast<char>(bytes[1]) : '\0'};
-  char outputBuffer[8];
-  char* input = inputBuffer;
-  char* output = outputBuffer;
-  size_t inputLeft = length;
-  size_t outputLeft = sizeof outputBuffer;
-  iconv(converter, nullptr, nullptr, nullptr, nullptr);
-  const size_t result = iconv(converter, &input, &inputLeft, &output, &outputLeft);
-  const size_t outputLength = sizeof outputBuffer - outputLeft;
-  if (result == static_cast<size_t>(-1) || inputLeft != 0 || outputLength != 4) return 0;
-  const auto* units = reinterpret_cast<const uint8_t*>(outputBuffer);
-  return static_cast<uint32_t>(units[0]) | static_cast<uint32_t>(units[1]) << 8 |
-         static_cast<uint32_t>(units[2]) << 16 | static_cast<uint32_t>(units[3]) << 24;
-}
-
-void BuildTables() {
-  if (state.tablesBuilt) return;
-  state.tablesBuilt = true;
-  state.doubleByteCodePoints.assign(kLeadCount * kTrailCount, 0);
-  iconv_t fromCp932 = iconv_open("UTF-32LE", "CP932");
-  if (fromCp932 == kNoConverter) return;
-  for (int byte = 0; byte < 256; ++byte) {
-    const uint8_t code = static_cast<uint8_t>(byte);
-    state.singleByteCodePoints[byte] = DecodeWithIconv(fromCp932, &code, 1);
-  }
-  for (int leadIndex = 0; leadIndex < kLeadCount; ++leadIndex) {
-    const uint8_t lead =
-        static_cast<uint8_t>(leadIndex < 31 ? 0x81 + leadIndex : 0xE0 + leadIndex - 31);
-    for (int trailIndex = 0; trailIndex < kTrailCount; ++trailIndex) {
-      const uint8_t bytes[2] = {lead, static_cast<uint8_t>(0x40 + trailIndex)};
-      if (!IsTrailByte(bytes[1])) continue;
-      state.doubleByteCodePoints[leadIndex * kTrailCount + trailIndex] =
-          DecodeWithIconv(fromCp932, bytes, 2);
-    }
-  }
-  iconv_close(fromCp932);
 }
 
 void AppendUtf8(uint32_t codePoint, std::string& output) {
@@ -141,21 +84,16 @@ bool NextCodePoint(const std::string& text, size_t& position, uint32_t& codePoin
 }
 
 // Appends the CP932 bytes of one code point; false when CP932 has none.
-bool EncodeWithIconv(uint32_t codePoint, std::string& output) {
-  OpenEncoder();
-  if (state.toCp932 == kNoConverter) return false;
-  char inputBuffer[4] = {
-      static_cast<char>(codePoint & 0xFF), static_cast<char>(codePoint >> 8 & 0xFF),
-      static_cast<char>(codePoint >> 16 & 0xFF), static_cast<char>(codePoint >> 24 & 0xFF)};
-  char outputBuffer[8];
-  char* input = inputBuffer;
-  char* outputCursor = outputBuffer;
-  size_t inputLeft = sizeof inputBuffer;
-  size_t outputLeft = sizeof outputBuffer;
-  iconv(state.toCp932, nullptr, nullptr, nullptr, nullptr);
-  const size_t result = iconv(state.toCp932, &input, &inputLeft, &outputCursor, &outputLeft);
-  if (result == static_cast<size_t>(-1) || inputLeft != 0) return false;
-  output.append(outputBuffer, sizeof outputBuffer - outputLeft);
+bool Encode(uint32_t codePoint, std::string& output) {
+  if (codePoint == 0) {
+    output.push_back('\0');
+    return true;
+  }
+  if (codePoint >= 0x10000) return false;
+  const uint16_t code = font_data::kCp932OfCodePoint[codePoint];
+  if (code == 0) return false;
+  if (code > 0xFF) output.push_back(static_cast<char>(code >> 8));
+  output.push_back(static_cast<char>(code & 0xFF));
   return true;
 }
 
@@ -168,7 +106,7 @@ std::string FromUtf8(const std::string& utf8, int* dropped) {
   size_t position = 0;
   while (position < utf8.size()) {
     uint32_t codePoint = 0;
-    if (!NextCodePoint(utf8, position, codePoint) || !EncodeWithIconv(codePoint, output)) {
+    if (!NextCodePoint(utf8, position, codePoint) || !Encode(codePoint, output)) {
       ++droppedCount;
     }
   }
@@ -177,7 +115,6 @@ std::string FromUtf8(const std::string& utf8, int* dropped) {
 }
 
 std::string ToUtf8(const std::string& cp932Text) {
-  BuildTables();
   std::string output;
   output.reserve(cp932Text.size() * 2);
   size_t position = 0;
@@ -197,7 +134,7 @@ std::string ToUtf8(const std::string& cp932Text) {
         position += 1;
       }
     } else {
-      codePoint = state.singleByteCodePoints[byte];
+      codePoint = font_data::kSingleByteCodePoints[byte];
       position += 1;
     }
     // U+0000 only ever comes from the byte 0x00; anything else without a
@@ -209,12 +146,11 @@ std::string ToUtf8(const std::string& cp932Text) {
 }
 
 uint32_t ToCodePoint(uint16_t code) {
-  BuildTables();
-  if (code <= 0xFF) return state.singleByteCodePoints[code];
+  if (code <= 0xFF) return font_data::kSingleByteCodePoints[code];
   const int leadIndex = LeadIndex(code >> 8);
   const unsigned trail = code & 0xFFu;
   if (leadIndex < 0 || !IsTrailByte(trail)) return 0;
-  return state.doubleByteCodePoints[leadIndex * kTrailCount + (trail - 0x40)];
+  return font_data::kDoubleByteCodePoints[leadIndex * kTrailCount + (trail - 0x40)];
 }
 
 }  // namespace cp932

@@ -3,6 +3,7 @@
 // operations, the text console and the front ends.
 
 #include <cstdint>
+#include <cstring>
 
 namespace framebuffer {
 
@@ -15,6 +16,9 @@ uint8_t* Pixels();
 // Sets a pixel inside the screen, remembering that the screen changed when
 // the value is new. The caller checks the bounds.
 inline void Set(int x, int y, uint8_t colour);
+
+// Sets eight pixels of row y from x on (inside the screen): one glyph row.
+inline void SetEight(int x, int y, uint64_t colours);
 
 // Fills the whole screen with colour 0.
 void Clear();
@@ -33,6 +37,15 @@ namespace framebuffer::detail {
 extern uint8_t pixels[kWidthPx * kHeightPx];
 extern bool changed;
 }  // namespace framebuffer::detail
+
+inline void framebuffer::SetEight(int x, int y, uint64_t colours) {
+  uint8_t* row = detail::pixels + y * kWidthPx + x;
+  uint64_t shown;
+  std::memcpy(&shown, row, sizeof shown);
+  if (shown == colours) return;
+  std::memcpy(row, &colours, sizeof colours);
+  detail::changed = true;
+}
 
 inline void framebuffer::Set(int x, int y, uint8_t colour) {
   uint8_t& pixel = detail::pixels[y * kWidthPx + x];

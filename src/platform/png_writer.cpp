@@ -1,6 +1,7 @@
 #include "platform/png_writer.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <cerrno>
 #include <csetjmp>
@@ -62,6 +63,10 @@ bool Encode(FILE* file, const uint8_t* pixels, int width, int height, ErrorRepor
   png_set_PLTE(png, info, colours, kColourCount);
   // Filtering seldom pays for indexed images.
   png_set_filter(png, 0, PNG_FILTER_NONE);
+  // Screens are mostly black: the fastest compression is nearly as small
+  // and takes a fraction of the time.
+  png_set_compression_level(png, 1);
+  png_set_compression_strategy(png, Z_RLE);
   png_write_info(png, info);
   for (int row = 0; row < height; ++row) {
     png_write_row(png, pixels + static_cast<size_t>(row) * static_cast<size_t>(width));

@@ -16,64 +16,11 @@
 #include "platform/keyboard_queue.h"
 #include "platform/palette.h"
 #include "platform/platform.h"
-#include "platform/sdl_key_map.h"
+#include "platform/sdl/sdl_key_map.h"
 #include "platform/speaker.h"
 
 namespace platform {
 
-namespace sdl_keys {
-namespace {
-
-struct KeyEntry {
-  SDL_Keycode key;
-  KeyBytes bytes;
-};
-
-constexpr KeyBytes Byte(uint8_t code) { return {KeyBytes::Kind::Byte, code}; }
-constexpr KeyBytes Extended(uint8_t scanCode) { return {KeyBytes::Kind::Extended, scanCode}; }
-
-constexpr KeyEntry kKeys[] = {
-    {SDLK_RETURN, Byte(0x0D)},      {SDLK_KP_ENTER, Byte(0x0D)},    {SDLK_ESCAPE, Byte(0x1B)},
-    {SDLK_BACKSPACE, Byte(0x08)},   {SDLK_TAB, Byte(0x09)},         {SDLK_UP, Extended(0x48)},
-    {SDLK_DOWN, Extended(0x50)},    {SDLK_LEFT, Extended(0x4B)},    {SDLK_RIGHT, Extended(0x4D)},
-    {SDLK_DELETE, Extended(0x53)},  {SDLK_INSERT, Extended(0x52)},  {SDLK_HOME, Extended(0x47)},
-    {SDLK_END, Extended(0x4F)},     {SDLK_PAGEUP, Extended(0x49)},  {SDLK_PAGEDOWN, Extended(0x51)},
-    {SDLK_F1, Extended(0x3B)},      {SDLK_F2, Extended(0x3C)},      {SDLK_F3, Extended(0x3D)},
-    {SDLK_F4, Extended(0x3E)},      {SDLK_F5, Extended(0x3F)},      {SDLK_F6, Extended(0x40)},
-    {SDLK_F7, Extended(0x41)},      {SDLK_F8, Extended(0x42)},      {SDLK_F9, Extended(0x43)},
-    {SDLK_F10, Extended(0x44)},     {SDLK_F11, Extended(0x85)},     {SDLK_F12, Extended(0x86)},
-};
-
-// With Num Lock off the keypad moves the cursor, as on the PC; with it on the
-// digits arrive as text.
-constexpr KeyEntry kKeypadMovementKeys[] = {
-    {SDLK_KP_8, Extended(0x48)}, {SDLK_KP_2, Extended(0x50)},      {SDLK_KP_4, Extended(0x4B)},
-    {SDLK_KP_6, Extended(0x4D)}, {SDLK_KP_7, Extended(0x47)},      {SDLK_KP_1, Extended(0x4F)},
-    {SDLK_KP_9, Extended(0x49)}, {SDLK_KP_3, Extended(0x51)},      {SDLK_KP_0, Extended(0x52)},
-    {SDLK_KP_PERIOD, Extended(0x53)},
-};
-
-}  // namespace
-
-KeyBytes KeyBytesForKeyDown(SDL_Keycode key, uint16_t modifiers) {
-  const bool control = (modifiers & KMOD_CTRL) != 0;
-  const bool alt = (modifiers & KMOD_ALT) != 0;
-  // Ctrl with Alt is AltGr on some systems, which types a character instead.
-  if (control && !alt && key >= SDLK_a && key <= SDLK_z) {
-    return Byte(static_cast<uint8_t>(key - SDLK_a + 1));
-  }
-  for (const KeyEntry& entry : kKeys) {
-    if (entry.key == key) return entry.bytes;
-  }
-  if ((modifiers & KMOD_NUM) == 0) {
-    for (const KeyEntry& entry : kKeypadMovementKeys) {
-      if (entry.key == key) return entry.bytes;
-    }
-  }
-  return {};
-}
-
-}  // namespace sdl_keys
 
 namespace {
 
@@ -648,8 +595,10 @@ class SdlFrontEnd final : public FrontEnd {
 
 }  // namespace
 
-std::unique_ptr<FrontEnd> MakeSdlFrontEnd(const Options& options) {
-  return std::make_unique<SdlFrontEnd>(options);
-}
-
 }  // namespace platform
+
+// The entry of the window module: the program loads this file only for
+// window runs, so that headless runs never load SDL and its libraries.
+extern "C" platform::FrontEnd* ZerlinCreateWindowFrontEnd(const platform::Options* options) {
+  return new platform::SdlFrontEnd(*options);
+}
