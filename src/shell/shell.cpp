@@ -8,6 +8,9 @@
 #include "definition/definition.h"
 #include "definition/definition_file.h"
 #include "definition/definition_screens.h"
+#include "expr/expression_engine.h"
+#include "expr/surface_grid.h"
+#include "hardcopy/hard_copy.h"
 #include "menus/console_text.h"
 #include "menus/fixed_text.h"
 #include "menus/menu.h"
@@ -29,7 +32,8 @@ constexpr size_t kArgumentBufferSize = 56;
 struct ShellState {
   bool mouseEnabled{false};
   bool nameReminderShown{false};
-  // Sends a form feed after a hard copy. No option sets it; the page stays.
+  // Sends a form feed after a hard copy. No option sets it: the page stays,
+  // so that hard copies follow one another on the paper.
   bool ejectPageAfterHardCopy{false};
 };
 ShellState state;
@@ -58,7 +62,7 @@ void DrawCommand() {
     state.nameReminderShown = false;
   }
   ShowTitle();
-  // The surface itself is drawn here once the drawing is built.
+  expr::DrawSurface();
   menu::ClearEditedMarks();
   Beep();
 }
@@ -73,7 +77,15 @@ void EraseCommand() {
 void HardCopyCommand() {
   if (state.mouseEnabled) mouse::SetPosition(10, 470);
   definition::CollectDefinition();
-  // Printing is not built yet.
+  hardcopy::PrinterLineFeed();
+  Beep();
+  hardcopy::PrinterLineFeed();
+  const definition::PrintSetting& print = TheDefinition().print;
+  hardcopy::VGAHardCopy(hardcopy::PrinterType::EscP, 0, 639, 0, 455, hardcopy::kDensityTriple, print.printerOffset,
+                        print.printerDouble ? hardcopy::PrintScale::Double : hardcopy::PrintScale::Natural);
+  Beep();
+  if (state.ejectPageAfterHardCopy) hardcopy::PrinterFormFeed();
+  hardcopy::EndPrinterJob();
   menu::SelectItem(definition::kSlotName);
   menu::DrawMenu(false);
 }
@@ -208,6 +220,9 @@ void RunProgram() {
   state = ShellState{};
   menu::InitMenus();
   definition::InitDefinitionScreens();
+  expr::InitExpressionEngine();
+  expr::InitSurfaceGrid();
+  hardcopy::InitHardCopy();
   if (!graphics::SetVideoMode(18)) {
     WriteText(Sj("VideoMode 18 が使えない"));
     NewLine();
