@@ -96,6 +96,8 @@ void WriteBytes(const void* bytes, size_t count) {
 
 void WriteString(const char* text) { WriteBytes(text, std::strlen(text)); }
 
+void WriteErrorByte(uint8_t byte) { std::fputc(byte, stderr); }
+
 bool KeyAvailable(KeyCheck check) {
   if (!keyboard_queue::Empty()) return true;
   if (!ScreenOpen()) return false;

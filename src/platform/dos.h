@@ -23,6 +23,9 @@ void WriteChar(uint8_t byte);
 void WriteBytes(const void* bytes, size_t count);
 void WriteString(const char* text);  // up to its NUL
 
+// One byte to standard error (handle 2), unbuffered and unconverted.
+void WriteErrorByte(uint8_t byte);
+
 // How the caller looks for a key. `Idle` is a program that has nothing to do
 // until a key comes (the menu loop); `Busy` is a program at work that only
 // checks whether the user pressed a key (E to stop a drawing); `Pending`

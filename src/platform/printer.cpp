@@ -78,8 +78,3 @@ void Reset() {
 
 }  // namespace printer
 
-namespace standard_error {
-
-void WriteByte(uint8_t byte) { std::fputc(byte, stderr); }
-
-}  // namespace standard_error

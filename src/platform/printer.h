@@ -44,9 +44,3 @@ void Reset();
 
 }  // namespace printer
 
-namespace standard_error {
-
-// One byte to standard error (DOS handle 2), unbuffered.
-void WriteByte(uint8_t byte);
-
-}  // namespace standard_error

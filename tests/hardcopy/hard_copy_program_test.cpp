@@ -36,8 +36,7 @@ constexpr uint32_t kBlack = 0x000000;
 constexpr uint32_t kWhite = 0xFFFFFF;
 
 std::string Preview(const std::string& streamPath, const std::string& picturePath, std::string& standardError) {
-  std::string tool = MORVAT_PATH;
-  tool = tool.substr(0, tool.rfind('/') + 1) + "escp2png";
+  const std::string tool = ESCP2PNG_PATH;
   const std::string errorPath = picturePath + ".stderr";
   unlink(picturePath.c_str());
   const std::string command = "'" + tool + "' '" + streamPath + "' '" + picturePath + "' 2>'" + errorPath + "'";
