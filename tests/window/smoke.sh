@@ -14,8 +14,15 @@ mkdir -p "$out"
 rm -f "$out"/*.png "$out"/*.xwd
 
 clock="2026-12-19 06:08"
-# Open the axis sub-menu and move in it; then close it and go to Quit.
-first=(Down Return Down ctrl+x)
+# Type a name, draw the surface, open the axis sub-menu and move in it; then
+# close it and go to Quit.
+first=(Return text:w Return)
+for ((i = 0; i < 16; i++)); do first+=(Down); done
+# Keys typed while the surface is drawn would be dropped (only E counts
+# then), so the window gets time to finish.
+first+=(Return wait:3)
+for ((i = 0; i < 15; i++)); do first+=(Up); done
+first+=(Return Down ctrl+x)
 last=(Down Down Down Down Down Down Down Down Down Down Return)
 for ((i = 0; i < 22; i++)); do last+=(ctrl+x); done
 last+=(Return)
@@ -26,6 +33,8 @@ script() {
     case "$key" in
       Return) printf '{Enter}' ;;
       ctrl+x) printf '{Ctrl-X}' ;;
+      text:*) printf '%s' "${key#text:}" ;;
+      wait:*) ;;
       *) printf '{%s}' "$key" ;;
     esac
   done
@@ -56,7 +65,11 @@ xdotool windowfocus --sync "$window" 2>/dev/null || true
 type_keys() {
   local key
   for key in "$@"; do
-    xdotool key --window "$window" "$key"
+    case "$key" in
+      text:*) xdotool type --window "$window" -- "${key#text:}" ;;
+      wait:*) sleep "${key#wait:}" ;;
+      *) xdotool key --window "$window" "$key" ;;
+    esac
     sleep 0.15
   done
 }
