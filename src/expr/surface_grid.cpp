@@ -154,13 +154,18 @@ int NextColour(int colour) {
 
 void InitSurfaceGrid() {
   for (int i = 0; i < kGridLineCount; ++i) {
-    state.alongX[i] = new (std::nothrow) GridLine;
-    state.alongY[i] = new (std::nothrow) GridLine;
+    // The lines are made once; a second start-up (tests) reuses them.
+    if (state.alongX[i] == nullptr) state.alongX[i] = new (std::nothrow) GridLine;
+    if (state.alongY[i] == nullptr) state.alongY[i] = new (std::nothrow) GridLine;
     if (state.alongX[i] == nullptr || state.alongY[i] == nullptr) {
       char text[32];
       std::snprintf(text, sizeof text, "memory error!%3d", i);
       OutOfMemory(text);
     }
+  }
+  for (int i = 0; i < kGridLineCount; ++i) {
+    state.alongX[i]->valid = false;
+    state.alongY[i]->valid = false;
   }
   state.firstDraw = true;
   state.evaluations = 0;

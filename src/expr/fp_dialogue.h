@@ -1,0 +1,74 @@
+#pragma once
+// Floating-point exceptions during an evaluation. The evaluation tests the
+// exception flags after its operations; an invalid operation, a division by
+// zero, an overflow or an underflow stops it for a one-line dialogue on the
+// console that asks whether to go on. The answer and the kind take effect
+// at the next multiplication, which may come in a later evaluation.
+
+#include <cstdint>
+
+#include "expr/rpn_program.h"
+
+// The tests of the flags rely on IEEE arithmetic as written.
+#if defined(__FAST_MATH__)
+#error "The floating-point exception tests need IEEE semantics; do not build with -ffast-math."
+#endif
+
+namespace expr {
+
+// In the order of precedence when several are raised at once. Denormal
+// operands and inexact results are never reported.
+enum class FpExceptionKind : uint8_t { Invalid, Denormal, ZeroDivide, Overflow, Underflow, Inexact };
+
+// Start of the run: nothing pending, the flags cleared.
+void InitFpDialogue();
+
+// Clears the exception flags, so that only exceptions from here on are
+// reported.
+void ArmFpDialogue();
+
+// True when one of the reported exceptions was raised since the flags were
+// last cleared.
+bool FpExceptionsRaisedAnywhere();
+
+// The same, as cheaply as the machine allows: on x86-64 double arithmetic
+// and the C library's double functions work in the SSE unit only, so its
+// status register is all there is to read.
+inline bool FpExceptionsRaised() {
+#if defined(__x86_64__) && defined(__SSE2_MATH__)
+  constexpr uint32_t kInvalidZeroDivideOverflowUnderflow = 0x01 | 0x04 | 0x08 | 0x10;
+  uint32_t status = 0;
+  asm volatile("stmxcsr %0" : "=m"(status) : : "memory");
+  return (status & kInvalidZeroDivideOverflowUnderflow) != 0;
+#else
+  return FpExceptionsRaisedAnywhere();
+#endif
+}
+
+// Shows the dialogue for the first reported exception raised since the flags
+// were last cleared, if there is one, and clears the flags.
+void ReportFpExceptions();
+
+// The dialogue itself for one kind: beep, the line at column 2 of row 25,
+// the kind's bit into the dialogue's error set, then a key: Y or y goes on,
+// anything else asks to stop. The line is erased afterwards.
+void FpDialogue(FpExceptionKind kind);
+
+// The bits the dialogue collected since they were last cleared.
+ErrorSet DialogueErrors();
+void ClearDialogueErrors();
+
+// True while a dialogue has not yet been consumed by a multiplication.
+bool FpExceptionPending();
+
+// For a multiplication: replaces the product after an exception reported
+// since the last multiplication (0.0 for an invalid operation, 1E200 for a
+// division by zero or an overflow, 1E-200 for an underflow). Then returns
+// true, clearing every flag, when the user did not answer Y.
+bool ConsumeFpDialogue(double& product);
+
+// Keeps the compiler from moving floating-point work across this point: the
+// value is taken as computed and as possibly changed here.
+inline void FpFence(double& value) { asm volatile("" : "+m"(value) : : "memory"); }
+
+}  // namespace expr
