@@ -225,10 +225,14 @@ KeyStep ReadMenuKey() {
 }  // namespace
 
 void InitMenus() {
+  // The slots and sub-menu blocks live for the whole run; a second start
+  // (tests) reuses them.
+  MenuSlot* slots = state.slots;
   state = MenuState{};
-  state.slots = new (std::nothrow) MenuSlot[kMainSlots];
+  state.slots = slots != nullptr ? slots : new (std::nothrow) MenuSlot[kMainSlots];
   if (state.slots == nullptr) OutOfMemory("");
   for (int k = 0; k < kMainSlots; ++k) {
+    state.slots[k].hasSubmenu = false;
     MenuItem& item = state.slots[k].item;
     item = MenuItem{};
     fixed_text::Copy(item.label, "234");
@@ -249,6 +253,7 @@ void InitMenus() {
 }
 
 void CreateSubmenu(int slotIndex) {
+  if (state.slots[slotIndex].submenu != nullptr) return;
   Submenu* submenu = new (std::nothrow) Submenu;
   if (submenu == nullptr) {
     char number[8];
