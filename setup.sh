@@ -5,7 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev unifont
-          googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-apps)
+          googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-apps evilwm
+          dpkg-dev man-db)
 
 missing=()
 for package in "${packages[@]}"; do

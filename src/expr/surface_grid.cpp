@@ -171,10 +171,10 @@ void InitSurfaceGrid() {
   state.evaluations = 0;
 }
 
-void DrawSurface() {
+bool DrawSurface() {
   definition::Definition& d = definition::TheDefinition();
   state.errors = 0;
-  if (!CompileDefinition(d, state.surfaceRpn, state.errors)) return;
+  if (!CompileDefinition(d, state.surfaceRpn, state.errors)) return false;
   DecodeRpn(state.surfaceRpn, sizeof state.surfaceRpn, d.parameters, state.surfaceCode);
 
   const definition::AxisSetting& x = d.axes[definition::kAxisX];
@@ -204,6 +204,7 @@ void DrawSurface() {
     ShowErrorSummary();
   }
   menu::ClearEditedMarks();
+  return true;
 }
 
 uint64_t SurfaceEvaluationCount() { return state.evaluations; }

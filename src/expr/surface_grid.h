@@ -16,8 +16,9 @@ constexpr int kSamplesPerLine = 281;
 // no memory for it.
 void InitSurfaceGrid();
 
-// The whole Draw; reports its own problems on the screen.
-void DrawSurface();
+// The whole Draw; reports its own problems on the screen. False when the
+// definition did not compile (nothing was drawn).
+bool DrawSurface();
 
 // The colour after `colour`: never 0, 1 or 8.
 int NextColour(int colour);

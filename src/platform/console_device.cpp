@@ -1,5 +1,7 @@
 #include "platform/console_device.h"
 
+#include <string>
+
 #include "platform/cp932.h"
 #include "platform/font.h"
 #include "platform/framebuffer.h"
@@ -23,6 +25,7 @@ struct ConsoleState {
   ParseState parse{ParseState::Text};
   int parameters[kMaxParameters]{};
   int parameterCount{0};
+  std::string textSincePlaced;
 };
 ConsoleState state;
 
@@ -92,6 +95,7 @@ void AdvanceCursor(int cells) {
 }
 
 void PutSingle(uint8_t byte) {
+  state.textSincePlaced.push_back(static_cast<char>(byte));
   PaintSingle(state.column, state.row, byte, kTextColour);
   AdvanceCursor(1);
 }
@@ -101,6 +105,8 @@ void PutDouble(uint16_t code) {
     state.column = 0;
     LineFeed();
   }
+  state.textSincePlaced.push_back(static_cast<char>(code >> 8));
+  state.textSincePlaced.push_back(static_cast<char>(code & 0xFF));
   PaintDouble(state.column, state.row, code, kTextColour);
   AdvanceCursor(2);
 }
@@ -113,6 +119,7 @@ int Parameter(int index, int fallback) {
 int Clamp(int value, int low, int high) { return value < low ? low : (value > high ? high : value); }
 
 void FinishSequence(uint8_t final) {
+  if (final == 'f' || final == 'H' || final == 'J') state.textSincePlaced.clear();
   switch (final) {
     case 'f':
     case 'H':
@@ -147,6 +154,7 @@ void FinishSequence(uint8_t final) {
 }
 
 void WriteControl(uint8_t byte) {
+  if (byte == 0x0D || byte == 0x0A) state.textSincePlaced.clear();
   switch (byte) {
     case 0x0D:
       state.column = 0;
@@ -257,5 +265,6 @@ void SetCursorVisible(bool visible) { state.cursorVisible = visible; }
 bool CursorVisible() { return state.cursorVisible; }
 int CursorColumn() { return state.column; }
 int CursorRow() { return state.row; }
+const std::string& TextSincePlaced() { return state.textSincePlaced; }
 
 }  // namespace console_device

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace console_device {
 
@@ -29,5 +30,9 @@ void SetCursorVisible(bool visible);
 bool CursorVisible();
 int CursorColumn();
 int CursorRow();
+
+// The text (CP932) written since the cursor was last placed or a line was
+// begun: what a message or a question just put on the screen.
+const std::string& TextSincePlaced();
 
 }  // namespace console_device

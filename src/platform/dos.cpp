@@ -44,9 +44,15 @@ bool TerminalUsesUtf8() {
   return terminal.utf8;
 }
 
+// A batch picture keeps standard output free: what the program says before
+// its screen opens (reading the file, an error) goes to standard error, in
+// UTF-8 like every message of a batch run.
+bool BatchRun() { return platform::CurrentOptions().render.Active(); }
+
 void WriteToTerminal(uint8_t byte) {
-  if (!TerminalUsesUtf8() || (byte < 0x80 && terminal.pendingLead == 0)) {
-    std::fputc(byte, stdout);
+  std::FILE* const stream = BatchRun() ? stderr : stdout;
+  if (!(BatchRun() || TerminalUsesUtf8()) || (byte < 0x80 && terminal.pendingLead == 0)) {
+    std::fputc(byte, stream);
     return;
   }
   std::string character;
@@ -58,14 +64,14 @@ void WriteToTerminal(uint8_t byte) {
     return;
   }
   character.push_back(static_cast<char>(byte));
-  std::fputs(cp932::ToUtf8(character).c_str(), stdout);
+  std::fputs(cp932::ToUtf8(character).c_str(), stream);
 }
 
 // Without a screen the only keyboard is the terminal: a key wait there
 // waits for Enter, and does not wait when standard input is no terminal.
 uint8_t ReadTerminalKey() {
   std::fflush(stdout);
-  if (!isatty(STDIN_FILENO)) return 0x0D;
+  if (BatchRun() || !isatty(STDIN_FILENO)) return 0x0D;
   unsigned char byte = 0;
   while (read(STDIN_FILENO, &byte, 1) == 1 && byte != '\n') {
   }

@@ -1,6 +1,11 @@
 #include "platform/platform.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +13,7 @@
 #include <vector>
 
 #include "platform/console_device.h"
+#include "platform/cp932.h"
 #include "platform/framebuffer.h"
 #include "platform/key_script.h"
 #include "platform/keyboard_queue.h"
@@ -32,11 +38,16 @@ constexpr const char* kUsage =
     "  --headless           no window; the screen lives in memory, keys come from --keys\n"
     "  --keys SCRIPT        key script, e.g. '{Down}{Down}{Enter}' (see README)\n"
     "  --screenshot PATH    when the run ends, write the screen to PATH as PNG\n"
-    "  --printer PATH       where the hard copy's bytes go (default: zerlin-printer.prn\n"
-    "                       in the current directory)\n"
+    "  --printer PATH       where the hard copy's bytes go (default ./zerlin-printer.prn)\n"
     "  --clock \"YYYY-MM-DD HH:MM\"  fixed date and time for the title line\n"
     "  --scale N            window size: N times 640 x 480 (1..8, default 2)\n"
     "  --mouse-buttons N    buttons the mouse driver reports (default 2; 0: no driver)\n"
+    "  --render PATH        batch picture: draw the definition, write it to PATH as PNG, end\n"
+    "  --name TEXT          with --render: the Name (default: the file's name without extension)\n"
+    "  --formula TEXT       with --render: the formula instead of the file's\n"
+    "  --view AX,AZ         with --render: the view angles about the X and Z axes in degrees\n"
+    "  --grid N             with --render: grid lines, 10, 20 or 40\n"
+    "  --png-scale N        the PNG of --render or --screenshot enlarged N times (1..16)\n"
     "  --help               this text\n"
     "  --version            the program's version\n";
 
@@ -50,6 +61,14 @@ struct PlatformState {
   Overlay shownOverlay;
   Clock::time_point lastRefresh{};
   void (*scriptEndHandler)(){nullptr};
+  void (*runEndHandler)(int){nullptr};
+
+  // EndRun closes the front end itself. Any other end of the program runs
+  // this: Xlib, for one, calls exit() when the display goes away, and
+  // closing the window then waits forever on the broken connection (at full
+  // processor load). So the front end is left as it is, still reachable.
+  ~PlatformState() { frontEndLeftAtExit = frontEnd.release(); }
+  static inline FrontEnd* frontEndLeftAtExit{nullptr};
 };
 PlatformState state;
 
@@ -68,6 +87,37 @@ bool ParseClock(const std::string& text, std::tm& clock) {
   clock.tm_hour = hour;
   clock.tm_min = minute;
   return true;
+}
+
+// What the menu entries can hold: the formula's text field, the Name of the
+// definition, and the limits of the view angles in the Misc menu.
+constexpr size_t kFormulaBytes = 80;
+constexpr size_t kNameBytes = 44;
+constexpr double kAngleXLowDeg = -90.0, kAngleXHighDeg = 90.0;
+constexpr double kAngleZLowDeg = 0.0, kAngleZHighDeg = 90.0;
+constexpr int kPngScaleHigh = 16;
+
+bool ParseReal(const std::string& text, double& value) {
+  char* end = nullptr;
+  value = std::strtod(text.c_str(), &end);
+  return !text.empty() && *end == '\0' && std::isfinite(value);
+}
+
+// "ANGLEX,ANGLEZ", each within the limits the Misc menu sets.
+bool ParseView(const std::string& text, double& angleXDeg, double& angleZDeg) {
+  const size_t comma = text.find(',');
+  if (comma == std::string::npos) return false;
+  if (!ParseReal(text.substr(0, comma), angleXDeg) || !ParseReal(text.substr(comma + 1), angleZDeg)) return false;
+  return angleXDeg >= kAngleXLowDeg && angleXDeg <= kAngleXHighDeg && angleZDeg >= kAngleZLowDeg &&
+         angleZDeg <= kAngleZHighDeg;
+}
+
+// UTF-8 of the command line to the CP932 the program keeps; false when a
+// character has no CP932 code or the text is longer than the field.
+bool ToProgramText(const std::string& utf8, size_t maxBytes, std::string& cp932Text) {
+  int dropped = 0;
+  cp932Text = cp932::FromUtf8(utf8, &dropped);
+  return dropped == 0 && cp932Text.size() <= maxBytes;
 }
 
 bool ParseNumber(const std::string& text, int low, int high, int& value) {
@@ -115,7 +165,9 @@ int Start(int argc, char** argv) {
       continue;
     }
     const bool takesValue = argument == "--keys" || argument == "--screenshot" || argument == "--printer" ||
-                            argument == "--clock" || argument == "--scale" || argument == "--mouse-buttons";
+                            argument == "--clock" || argument == "--scale" || argument == "--mouse-buttons" ||
+                            argument == "--render" || argument == "--name" || argument == "--formula" ||
+                            argument == "--view" || argument == "--grid" || argument == "--png-scale";
     if (!takesValue) {
       std::fprintf(stderr, "morvat: unknown option %s (see --help)\n", argument.c_str());
       return 2;
@@ -149,11 +201,66 @@ int Start(int argc, char** argv) {
         std::fprintf(stderr, "morvat: --scale wants a number from 1 to 8, not \"%s\"\n", value.c_str());
         return 2;
       }
+    } else if (argument == "--render") {
+      if (value.empty()) {
+        std::fprintf(stderr, "morvat: --render wants the path of the PNG to write\n");
+        return 2;
+      }
+      options.render.pngPath = value;
+    } else if (argument == "--name") {
+      // An empty Name would only bring Draw's reminder to set one.
+      if (value.empty() || !ToProgramText(value, kNameBytes, options.render.nameCp932)) {
+        std::fprintf(stderr, "morvat: --name wants 1 to %zu bytes of Shift-JIS text, not \"%s\"\n", kNameBytes,
+                     value.c_str());
+        return 2;
+      }
+      options.render.nameGiven = true;
+    } else if (argument == "--formula") {
+      if (value.empty() || !ToProgramText(value, kFormulaBytes, options.render.formulaCp932)) {
+        std::fprintf(stderr, "morvat: --formula wants 1 to %zu bytes of Shift-JIS text, not \"%s\"\n",
+                     kFormulaBytes, value.c_str());
+        return 2;
+      }
+      options.render.formulaGiven = true;
+    } else if (argument == "--view") {
+      if (!ParseView(value, options.render.viewAngleXDeg, options.render.viewAngleZDeg)) {
+        std::fprintf(stderr,
+                     "morvat: --view wants ANGLEX,ANGLEZ in degrees, ANGLEX from -90 to 90 and ANGLEZ from 0 to "
+                     "90, not \"%s\"\n",
+                     value.c_str());
+        return 2;
+      }
+      options.render.viewGiven = true;
+    } else if (argument == "--grid") {
+      if (value != "10" && value != "20" && value != "40") {
+        std::fprintf(stderr, "morvat: --grid wants 10, 20 or 40, not \"%s\"\n", value.c_str());
+        return 2;
+      }
+      options.render.gridLines = std::atoi(value.c_str());
+    } else if (argument == "--png-scale") {
+      if (!ParseNumber(value, 1, kPngScaleHigh, options.pngScale)) {
+        std::fprintf(stderr, "morvat: --png-scale wants a number from 1 to %d, not \"%s\"\n", kPngScaleHigh,
+                     value.c_str());
+        return 2;
+      }
     } else if (!ParseNumber(value, 0, 65535, options.mouseButtons)) {
       std::fprintf(stderr, "morvat: --mouse-buttons wants a number from 0 to 65535, not \"%s\"\n",
                    value.c_str());
       return 2;
     }
+  }
+  const BatchRender& render = options.render;
+  if (!render.Active() && (render.nameGiven || render.formulaGiven || render.viewGiven || render.gridLines != 0)) {
+    std::fprintf(stderr, "morvat: --name, --formula, --view and --grid change a batch picture (add --render PATH)\n");
+    return 2;
+  }
+  if (render.Active()) {
+    if (!options.keyScript.empty()) {
+      std::fprintf(stderr, "morvat: --render types no keys (leave out --keys)\n");
+      return 2;
+    }
+    // A batch picture needs no window.
+    options.headless = true;
   }
   if (!options.keyScript.empty() && !options.headless) {
     std::fprintf(stderr, "morvat: --keys is for headless runs (add --headless)\n");
@@ -170,6 +277,8 @@ void StartWithOptions(const Options& options, int argumentCount, const char* con
 }
 
 void SetScriptEndHandler(void (*handler)()) { state.scriptEndHandler = handler; }
+
+void SetRunEndHandler(void (*handler)(int status)) { state.runEndHandler = handler; }
 
 const Options& CurrentOptions() { return state.options; }
 
@@ -212,9 +321,22 @@ void KeyScriptUsedUp() {
   EndRun(0);
 }
 
-bool WriteScreenshot(const std::string& path) {
+bool WriteScreenshot(const std::string& path, int scale) {
   std::string error;
-  if (!png_writer::WriteIndexed(path, framebuffer::Pixels(), framebuffer::kWidthPx, framebuffer::kHeightPx,
+  const uint8_t* pixels = framebuffer::Pixels();
+  std::vector<uint8_t> enlarged;
+  if (scale > 1) {
+    // Nearest neighbour: every pixel a sharp block, no colour in between.
+    const int widthPx = framebuffer::kWidthPx * scale;
+    enlarged.resize(static_cast<size_t>(widthPx) * framebuffer::kHeightPx * scale);
+    for (int y = 0; y < framebuffer::kHeightPx * scale; ++y) {
+      const uint8_t* source = pixels + static_cast<size_t>(y / scale) * framebuffer::kWidthPx;
+      uint8_t* target = enlarged.data() + static_cast<size_t>(y) * widthPx;
+      for (int x = 0; x < widthPx; ++x) target[x] = source[x / scale];
+    }
+    pixels = enlarged.data();
+  }
+  if (!png_writer::WriteIndexed(path, pixels, framebuffer::kWidthPx * scale, framebuffer::kHeightPx * scale,
                                 error)) {
     std::fprintf(stderr, "morvat: screenshot not written: %s\n", error.c_str());
     return false;
@@ -222,10 +344,53 @@ bool WriteScreenshot(const std::string& path) {
   return true;
 }
 
+std::string TimedScreenshotName(const std::tm& localTime, int attempt) {
+  char name[64];
+  std::snprintf(name, sizeof name, "zerlin-%04d-%02d-%02d-%02d%02d%02d", localTime.tm_year + 1900,
+                localTime.tm_mon + 1, localTime.tm_mday, localTime.tm_hour, localTime.tm_min, localTime.tm_sec);
+  std::string text = name;
+  if (attempt > 1) text += "-" + std::to_string(attempt);
+  return text + ".png";
+}
+
+bool SaveScreenNamedByTime(std::string& path, std::string& error) {
+  // The real time even under --clock: the files of a session must sort by
+  // when they were made.
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char folder[4096];
+  const std::string directory = getcwd(folder, sizeof folder) != nullptr ? std::string(folder) + "/" : "";
+  constexpr int kMostAttempts = 100;
+  for (int attempt = 1; attempt <= kMostAttempts; ++attempt) {
+    const std::string name = TimedScreenshotName(local, attempt);
+    // Claiming the name first keeps two saves in one second apart.
+    const int claimed = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (claimed < 0 && errno == EEXIST) continue;
+    if (claimed < 0) {
+      error = name + ": " + std::strerror(errno);
+      return false;
+    }
+    close(claimed);
+    path = directory + name;
+    if (png_writer::WriteIndexed(name, framebuffer::Pixels(), framebuffer::kWidthPx, framebuffer::kHeightPx, error))
+      return true;
+    unlink(name.c_str());
+    return false;
+  }
+  error = "every name for this second is taken";
+  return false;
+}
+
 void EndRun(int status) {
+  if (state.runEndHandler != nullptr) state.runEndHandler(status);
   std::fflush(stdout);
   if (state.frontEnd && !state.options.screenshotPath.empty()) {
-    if (!WriteScreenshot(state.options.screenshotPath) && status == 0) status = 1;
+    if (!WriteScreenshot(state.options.screenshotPath, state.options.pngScale) && status == 0) status = 1;
+  }
+  // A batch picture is written only when the definition could be drawn.
+  if (state.frontEnd && state.options.render.Active() && status == 0) {
+    if (!WriteScreenshot(state.options.render.pngPath, state.options.pngScale)) status = 1;
   }
   if (state.frontEnd) {
     state.frontEnd->Close();

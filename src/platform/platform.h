@@ -6,6 +6,21 @@
 
 namespace platform {
 
+// A batch picture (--render): the definition drawn once without a key typed
+// and written as PNG. Texts are CP932, as the program keeps them.
+struct BatchRender {
+  std::string pngPath;  // --render: empty when the run is not a batch picture
+  bool nameGiven{false};
+  std::string nameCp932;  // --name
+  bool formulaGiven{false};
+  std::string formulaCp932;  // --formula
+  bool viewGiven{false};
+  double viewAngleXDeg{0.0};  // --view ANGLEX,ANGLEZ
+  double viewAngleZDeg{0.0};
+  int gridLines{0};  // --grid: 10, 20 or 40; 0 keeps the definition's
+  bool Active() const { return !pngPath.empty(); }
+};
+
 struct Options {
   bool headless{false};
   std::string keyScript;          // --keys: UTF-8 key script (headless runs)
@@ -14,6 +29,8 @@ struct Options {
   std::string clock;              // --clock "YYYY-MM-DD HH:MM": fixed date and time
   int windowScale{2};             // --scale: window size as a multiple of 640 x 480
   int mouseButtons{2};            // --mouse-buttons: buttons the mouse driver reports
+  int pngScale{1};                // --png-scale: the PNG at the end of the run enlarged N times
+  BatchRender render;
 };
 
 // Reads the long options out of argv and keeps the other arguments as the
@@ -43,6 +60,10 @@ namespace platform {
 // up and the program waits for another key. The handler must not return
 // (a test throws to get back).
 void SetScriptEndHandler(void (*handler)());
+
+// Fuzzing: called instead of ending the process when the program ends (a
+// fatal error, Quit). The handler must not return.
+void SetRunEndHandler(void (*handler)(int status));
 
 // Tests: more keys at the end of a headless run's key script. Returns false
 // when the keys cannot be read or the run is not headless.

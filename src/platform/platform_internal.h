@@ -1,6 +1,7 @@
 #pragma once
 // Services the pieces of the platform layer offer each other.
 
+#include <ctime>
 #include <string>
 
 #include "platform/front_end.h"
@@ -24,8 +25,18 @@ void RefreshDisplay(Refresh when);
 // program waits for another key.
 void KeyScriptUsedUp();
 
-// Writes the screen to `path` as PNG; on failure writes why to stderr.
-bool WriteScreenshot(const std::string& path);
+// Writes the screen to `path` as PNG, each pixel as `scale` x `scale`
+// pixels; on failure writes why to stderr.
+bool WriteScreenshot(const std::string& path, int scale = 1);
+
+// The name of a screen saved from the window at `localTime`:
+// zerlin-YYYY-MM-DD-HHMMSS.png, with "-2", "-3" ... for `attempt` 2, 3 ...
+// when the first is taken.
+std::string TimedScreenshotName(const std::tm& localTime, int attempt);
+
+// Writes the screen as PNG to a new file in the current directory named by
+// the local date and time. `path` receives its full path, `error` why not.
+bool SaveScreenNamedByTime(std::string& path, std::string& error);
 
 // Graphics state back to "no screen yet" (a new start in tests).
 void ResetGraphicsState();

@@ -55,7 +55,8 @@ TEST(SdlKeyMap, EditingAndFunctionKeysGiveTheirPcCodes) {
       {"F5", SDLK_F5, kNum, Kind::Extended, 0x3F},
       {"F10", SDLK_F10, kNum, Kind::Extended, 0x44},
       {"F11", SDLK_F11, kNum, Kind::Extended, 0x85},
-      {"F12", SDLK_F12, kNum, Kind::Extended, 0x86},
+      // F12 belongs to the window (screen saving), the program never used it.
+      {"F12", SDLK_F12, kNum, Kind::None, 0},
       {"Shift+Up", SDLK_UP, kNum | KMOD_LSHIFT, Kind::Extended, 0x48},
       {"Ctrl+Enter", SDLK_RETURN, kNum | KMOD_RCTRL, Kind::Byte, 0x0D},
   };
@@ -98,6 +99,34 @@ TEST(SdlKeyMap, KeypadMovesOnlyWithNumLockOff) {
       {"keypad point, Num Lock", SDLK_KP_PERIOD, kNum, Kind::None, 0},
   };
   ExpectKeys(cases, std::size(cases));
+}
+
+// Keys the window keeps: the program must not also get them (Alt+Enter must
+// not run a menu command), and plain Enter must stay the program's.
+TEST(SdlKeyMap, WindowCommandsAreTakenByTheWindow) {
+  using platform::sdl_keys::WindowCommand;
+  using platform::sdl_keys::WindowCommandForKeyDown;
+  struct Case {
+    const char* name;
+    SDL_Keycode key;
+    uint16_t modifiers;
+    WindowCommand command;
+  };
+  const Case cases[] = {
+      {"F12", SDLK_F12, kNum, WindowCommand::SaveScreen},
+      {"Shift+F12", SDLK_F12, KMOD_LSHIFT, WindowCommand::SaveScreen},
+      {"Print Screen", SDLK_PRINTSCREEN, kNum, WindowCommand::SaveScreen},
+      {"Alt+Enter", SDLK_RETURN, kNum | KMOD_LALT, WindowCommand::ToggleFullScreen},
+      {"right Alt+keypad Enter", SDLK_KP_ENTER, KMOD_RALT, WindowCommand::ToggleFullScreen},
+      {"Enter", SDLK_RETURN, kNum, WindowCommand::None},
+      {"Ctrl+Alt+Enter (AltGr)", SDLK_RETURN, KMOD_LCTRL | KMOD_RALT, WindowCommand::None},
+      {"F11", SDLK_F11, kNum, WindowCommand::None},
+      {"Alt+A", SDLK_a, KMOD_LALT, WindowCommand::None},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(static_cast<int>(WindowCommandForKeyDown(c.key, c.modifiers)), static_cast<int>(c.command));
+  }
 }
 
 }  // namespace

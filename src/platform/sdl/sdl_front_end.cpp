@@ -16,6 +16,7 @@
 #include "platform/keyboard_queue.h"
 #include "platform/palette.h"
 #include "platform/platform.h"
+#include "platform/platform_internal.h"
 #include "platform/sdl/sdl_key_map.h"
 #include "platform/speaker.h"
 
@@ -459,6 +460,16 @@ class SdlFrontEnd final : public FrontEnd {
     // Some systems send the text of a Ctrl key as well as the key itself;
     // while Ctrl (without AltGr) is held that text is not typed.
     controlTextSuppressed_ = (keysym.mod & KMOD_CTRL) != 0 && (keysym.mod & KMOD_ALT) == 0;
+    switch (sdl_keys::WindowCommandForKeyDown(keysym.sym, keysym.mod)) {
+      case sdl_keys::WindowCommand::SaveScreen:
+        SaveScreen();
+        return;
+      case sdl_keys::WindowCommand::ToggleFullScreen:
+        ToggleFullScreen();
+        return;
+      case sdl_keys::WindowCommand::None:
+        break;
+    }
     const sdl_keys::KeyBytes bytes = sdl_keys::KeyBytesForKeyDown(keysym.sym, keysym.mod);
     switch (bytes.kind) {
       case sdl_keys::KeyBytes::Kind::Byte:
@@ -470,6 +481,24 @@ class SdlFrontEnd final : public FrontEnd {
       case sdl_keys::KeyBytes::Kind::None:
         break;
     }
+  }
+
+  // The screen as the program drew it (no cursor, no pointer) goes to a
+  // file named by the date and time; the title bar says where, since the
+  // 640 x 480 screen is the program's own.
+  void SaveScreen() {
+    std::string path;
+    std::string error;
+    const std::string title = SaveScreenNamedByTime(path, error) ? "Zerlin - screen saved as " + path
+                                                                 : "Zerlin - screen not saved: " + error;
+    SDL_SetWindowTitle(window_, title.c_str());
+  }
+
+  void ToggleFullScreen() {
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    // The desktop's own mode: no mode switch, the picture scaled to fit.
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    renderWanted_ = true;
   }
 
   void HandleText(const char* utf8) {

@@ -22,7 +22,7 @@ constexpr KeyEntry kKeys[] = {
     {SDLK_F1, Extended(0x3B)},      {SDLK_F2, Extended(0x3C)},      {SDLK_F3, Extended(0x3D)},
     {SDLK_F4, Extended(0x3E)},      {SDLK_F5, Extended(0x3F)},      {SDLK_F6, Extended(0x40)},
     {SDLK_F7, Extended(0x41)},      {SDLK_F8, Extended(0x42)},      {SDLK_F9, Extended(0x43)},
-    {SDLK_F10, Extended(0x44)},     {SDLK_F11, Extended(0x85)},     {SDLK_F12, Extended(0x86)},
+    {SDLK_F10, Extended(0x44)},     {SDLK_F11, Extended(0x85)},
 };
 
 // With Num Lock off the keypad moves the cursor, as on the PC; with it on the
@@ -52,6 +52,14 @@ KeyBytes KeyBytesForKeyDown(SDL_Keycode key, uint16_t modifiers) {
     }
   }
   return {};
+}
+
+WindowCommand WindowCommandForKeyDown(SDL_Keycode key, uint16_t modifiers) {
+  if (key == SDLK_F12 || key == SDLK_PRINTSCREEN) return WindowCommand::SaveScreen;
+  const bool enter = key == SDLK_RETURN || key == SDLK_KP_ENTER;
+  // Ctrl with Alt is AltGr on some systems; Enter stays Enter then.
+  if (enter && (modifiers & KMOD_ALT) != 0 && (modifiers & KMOD_CTRL) == 0) return WindowCommand::ToggleFullScreen;
+  return WindowCommand::None;
 }
 
 }  // namespace sdl_keys

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The Debian package: built with CPack from the build folder, it must hold
+# the program, the window module where the program looks for it, the man
+# page and the examples, name SDL 2 and libpng as dependencies, and its
+# program must draw a batch picture. With ZERLIN_TEST_INSTALL_DEB=1 (as
+# root, as in CI) it is really installed with apt-get, run from /usr/bin and
+# removed again. Exit 77 (skipped) without dpkg-deb.
+# Usage: debian_package_test.sh BUILD_DIR WORK_DIR
+set -euo pipefail
+build=$1
+work=$2
+command -v dpkg-deb >/dev/null 2>&1 || { echo "skipped: dpkg-deb not installed"; exit 77; }
+rm -rf "$work"
+mkdir -p "$work/run"
+fail() { echo "debian_package_test: $*" >&2; exit 1; }
+
+cpack --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1 ||
+  fail "cpack failed: $(cat "$work/cpack.log")"
+deb=$(ls "$work"/package/zerlin_*.deb 2>/dev/null | head -n 1)
+[ -n "$deb" ] || fail "no package made"
+
+depends=$(dpkg-deb --field "$deb" Depends)
+for library in libsdl2 libpng; do
+  case "$depends" in *"$library"*) ;; *) fail "Depends lacks $library: $depends" ;; esac
+done
+contents=$(dpkg-deb --contents "$deb")
+for file in ./usr/bin/morvat ./usr/bin/escp2png ./usr/lib/zerlin/zerlin-window.so ./usr/share/man/man1/morvat.1 \
+            ./usr/share/doc/zerlin/examples/saddle.fx; do
+  grep -q " $file\$" <<<"$contents" || fail "$file not in the package"
+done
+
+# The unpacked tree, run where it lies: a batch picture, and a window run
+# without a display that must find the window module (the failure is then
+# the display's).
+root="$work/root"
+dpkg-deb -x "$deb" "$root"
+cd "$work/run"
+"$root/usr/bin/morvat" "$root/usr/share/doc/zerlin/examples/gauss.fx" --render gauss.png 2>messages.txt ||
+  fail "unpacked program: batch picture failed: $(cat messages.txt)"
+[ -s gauss.png ] || fail "unpacked program wrote no picture"
+set +e
+DISPLAY= WAYLAND_DISPLAY= SDL_VIDEODRIVER=x11 "$root/usr/bin/morvat" </dev/null >/dev/null 2>window.txt
+set -e
+grep -q "no window can be opened" window.txt || fail "unexpected window message: $(cat window.txt)"
+if grep -q "module cannot be loaded" window.txt; then fail "window module not found: $(cat window.txt)"; fi
+
+if [ "${ZERLIN_TEST_INSTALL_DEB:-0}" = 1 ]; then
+  [ "$(id -u)" -eq 0 ] || fail "ZERLIN_TEST_INSTALL_DEB=1 needs root"
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >"$work/apt.log" 2>&1 ||
+    fail "apt-get install failed: $(cat "$work/apt.log")"
+  trap 'dpkg -P zerlin >/dev/null 2>&1 || true' EXIT
+  /usr/bin/morvat /usr/share/doc/zerlin/examples/saddle.fx --render installed.png 2>>messages.txt ||
+    fail "installed program: batch picture failed: $(cat messages.txt)"
+  [ -s installed.png ] || fail "installed program wrote no picture"
+  /usr/bin/morvat --headless --screenshot headless.png >/dev/null || fail "installed program: headless run failed"
+  echo "debian_package_test: installed, run and removed"
+fi
+echo "debian_package_test: ok"

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs the build into a fresh prefix and runs what was installed from
+# there: the program must find its window module and its examples must draw.
+# Usage: install_test.sh BUILD_DIR WORK_DIR
+set -euo pipefail
+build=$1
+work=$2
+rm -rf "$work"
+mkdir -p "$work/run"
+prefix="$work/prefix"
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+fail() { echo "install_test: $*" >&2; exit 1; }
+for file in bin/morvat bin/escp2png lib/zerlin/zerlin-window.so share/man/man1/morvat.1 \
+            share/doc/zerlin/README.md share/doc/zerlin/examples/saddle.fx; do
+  [ -f "$prefix/$file" ] || fail "$file not installed"
+done
+
+# A batch picture of an installed example, from another folder.
+cd "$work/run"
+"$prefix/bin/morvat" "$prefix/share/doc/zerlin/examples/saddle.fx" --render saddle.png 2>messages.txt ||
+  fail "batch picture failed: $(cat messages.txt)"
+[ -s saddle.png ] || fail "no picture written"
+
+# A window run with no display: the module must load, so that the failure is
+# the display's, not a missing module.
+set +e
+DISPLAY= WAYLAND_DISPLAY= SDL_VIDEODRIVER=x11 "$prefix/bin/morvat" </dev/null >/dev/null 2>window.txt
+status=$?
+set -e
+[ "$status" -eq 1 ] || fail "window run without a display ended with $status"
+grep -q "no window can be opened" window.txt || fail "unexpected window message: $(cat window.txt)"
+if grep -q "module cannot be loaded" window.txt; then fail "window module not found: $(cat window.txt)"; fi
+
+# The man page is a page man can show.
+if command -v man >/dev/null; then
+  LC_ALL=C MANWIDTH=80 man -l "$prefix/share/man/man1/morvat.1" 2>&1 | grep -q -- "--render PATH" || fail "man page does not show"
+fi
+echo "install_test: ok"

@@ -1,0 +1,212 @@
+// Batch pictures (--render): the picture must be the one a user gets by
+// typing the same definition into the menu and choosing Draw, nothing may
+// wait for a key, and the exit status must tell a script what happened.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "support/png_reader.h"
+#include "support/run_program.h"
+
+namespace {
+
+using test_support::OutputPath;
+using test_support::ProgramRun;
+using test_support::RunHeadless;
+using test_support::RunWithArguments;
+using test_support::WriteFixture;
+
+const std::string kExamples = EXAMPLES_DIR;
+
+std::string Repeat(const std::string& key, int count) {
+  std::string keys;
+  for (int i = 0; i < count; ++i) keys += key;
+  return keys;
+}
+
+// From the start (marker on Name): type the name, then go down to Draw.
+std::string NameThenDraw(const std::string& name) { return "{Enter}" + name + "{Enter}" + Repeat("{Down}", 16) + "{Enter}"; }
+
+struct Batch {
+  ProgramRun run;
+  png_reader::Image image;
+  bool written{false};
+};
+
+Batch RunBatch(const std::string& name, std::vector<std::string> arguments) {
+  Batch batch;
+  const std::string pngPath = OutputPath(name + ".png");
+  unlink(pngPath.c_str());
+  arguments.insert(arguments.end(), {"--render", pngPath, "--clock", "2026-12-19 06:08"});
+  batch.run = RunWithArguments(name, arguments, {"LANG=C.UTF-8", "LC_ALL="});
+  std::string error;
+  batch.written = png_reader::Read(pngPath, batch.image, error);
+  return batch;
+}
+
+int DifferingPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  if (a.size() != b.size()) return -1;
+  int count = 0;
+  for (size_t i = 0; i < a.size(); ++i) count += a[i] != b[i];
+  return count;
+}
+
+TEST(BatchRender, ExamplesGiveThePixelsOfDrawInTheMenu) {
+  for (const char* example : {"example", "saddle", "gauss", "ripple", "japanese"}) {
+    SCOPED_TRACE(example);
+    const std::string file = kExamples + "/" + example + ".fx";
+    const Batch batch = RunBatch(std::string("batch_") + example, {file});
+    ASSERT_EQ(batch.run.exitStatus, 0) << batch.run.standardError;
+    ASSERT_TRUE(batch.written);
+    EXPECT_TRUE(batch.run.standardOutput.empty()) << batch.run.standardOutput;
+    const ProgramRun typed = RunHeadless(std::string("typed_") + example, NameThenDraw(example), {file});
+    ASSERT_EQ(typed.exitStatus, 0) << typed.standardError;
+    EXPECT_EQ(DifferingPixels(batch.image.indices, typed.screen), 0);
+  }
+}
+
+TEST(BatchRender, NameFromOptionFileOrProgram) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* titleText;  // the picture may reach into the title row after the name
+  };
+  const Case cases[] = {
+      {"option", {kExamples + "/gauss.fx", "--name", "ベル曲面"}, "06:08  ベル曲面"},
+      {"file", {kExamples + "/gauss.fx"}, "06:08  gauss"},
+      // A file name is UTF-8; the Name is kept in Shift-JIS like typed text.
+      {"japanese file", {WriteFixture("曲面.fx", test_support::ReadFile(kExamples + "/gauss.fx"))}, "06:08  曲面"},
+      {"none", {}, "06:08  Zerlin"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Batch batch = RunBatch(std::string("batch_name_") + c.name, c.arguments);
+    ASSERT_EQ(batch.run.exitStatus, 0) << batch.run.standardError;
+    ProgramRun picture;
+    picture.screen = batch.image.indices;
+    EXPECT_NE(picture.Row(0).find(c.titleText), std::string::npos) << picture.Row(0);
+  }
+}
+
+// An override gives the picture of a file that says the same.
+TEST(BatchRender, FormulaAndViewOverridesAreTheDefinitionsTheyName) {
+  const std::string base = "; fixture\nX^2-Y^2\n2, -2, 1 \"X\"\n2, -2, 1 \"Y\"\n4, -4, 2 \"Z\"\n-60 60\nK=1\n";
+  const std::string changed = "; fixture\nX*Y+K\n2, -2, 1 \"X\"\n2, -2, 1 \"Y\"\n4, -4, 2 \"Z\"\n30 20\nK=1\n";
+  const std::string basePath = WriteFixture("override_base.fx", base);
+  const std::string changedPath = WriteFixture("override_changed.fx", changed);
+  const Batch overridden =
+      RunBatch("batch_overridden", {basePath, "--name", "s", "--formula", "X*Y+K", "--view", "30,20"});
+  const Batch fromFile = RunBatch("batch_from_file", {changedPath, "--name", "s"});
+  const Batch plain = RunBatch("batch_plain", {basePath, "--name", "s"});
+  ASSERT_EQ(overridden.run.exitStatus, 0) << overridden.run.standardError;
+  ASSERT_EQ(fromFile.run.exitStatus, 0) << fromFile.run.standardError;
+  EXPECT_EQ(DifferingPixels(overridden.image.indices, fromFile.image.indices), 0);
+  EXPECT_GT(DifferingPixels(overridden.image.indices, plain.image.indices), 1000);
+}
+
+TEST(BatchRender, GridOverrideIsTheGridSetInItsMenu) {
+  const std::string file = kExamples + "/saddle.fx";
+  const std::string keys = "{Enter}saddle{Enter}" + Repeat("{Down}", 19) + "{Enter}{Enter}20{Enter}" +
+                           Repeat("{Down}", 4) + "{Enter}" + Repeat("{Up}", 3) + "{Enter}";
+  const ProgramRun typed = RunHeadless("typed_grid20", keys, {file});
+  const Batch batch = RunBatch("batch_grid20", {file, "--grid", "20"});
+  ASSERT_EQ(batch.run.exitStatus, 0) << batch.run.standardError;
+  EXPECT_EQ(DifferingPixels(batch.image.indices, typed.screen), 0);
+}
+
+TEST(BatchRender, BadOptionValuesEndWithStatusTwoAndSayWhy) {
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* message;
+  };
+  const std::string file = kExamples + "/saddle.fx";
+  const Case cases[] = {
+      {{"--grid", "30"}, "--grid wants 10, 20 or 40"},
+      {{"--view", "100,0"}, "--view wants ANGLEX,ANGLEZ"},
+      {{"--view", "10,-1"}, "--view wants ANGLEX,ANGLEZ"},
+      {{"--view", "10"}, "--view wants ANGLEX,ANGLEZ"},
+      {{"--view", "1,2x"}, "--view wants ANGLEX,ANGLEZ"},
+      {{"--png-scale", "0"}, "--png-scale wants a number from 1 to 16"},
+      {{"--png-scale", "17"}, "--png-scale wants a number from 1 to 16"},
+      {{"--formula", ""}, "--formula wants 1 to 80 bytes"},
+      {{"--formula", std::string(81, 'X')}, "--formula wants 1 to 80 bytes"},
+      {{"--name", ""}, "--name wants 1 to 44 bytes"},
+      {{"--name", std::string(45, 'n')}, "--name wants 1 to 44 bytes"},
+      {{"--name", "😀"}, "--name wants 1 to 44 bytes"},
+      {{"--keys", "{Enter}", "--headless"}, "--render types no keys"},
+      {{"--grid"}, "--grid needs a value"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::vector<std::string> arguments = {file, "--render", OutputPath("bad_option.png")};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const ProgramRun run = RunWithArguments("batch_bad_option", arguments);
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_NE(run.standardError.find(c.message), std::string::npos) << run.standardError;
+  }
+  const ProgramRun withoutRender = RunWithArguments("batch_without_render", {"--headless", "--grid", "20"});
+  EXPECT_EQ(withoutRender.exitStatus, 2);
+  EXPECT_NE(withoutRender.standardError.find("add --render PATH"), std::string::npos);
+}
+
+TEST(BatchRender, DefinitionThatDoesNotCompileEndsWithStatusOneAndNoPicture) {
+  const Batch badFormula = RunBatch("batch_bad_formula", {kExamples + "/saddle.fx", "--formula", "Sin(X"});
+  EXPECT_EQ(badFormula.run.exitStatus, 1);
+  EXPECT_FALSE(badFormula.written);
+  EXPECT_NE(badFormula.run.standardError.find("morvat: RPN 変換エラー"), std::string::npos)
+      << badFormula.run.standardError;
+
+  const std::string badAxis = WriteFixture("bad_axis.fx", "X\n-2, 2, 1 \"X\"\n2, -2, 1 \"Y\"\n1, -1, 1 \"Z\"\n0 0\nA=1\n");
+  const Batch axis = RunBatch("batch_bad_axis", {badAxis});
+  EXPECT_EQ(axis.run.exitStatus, 1) << axis.run.standardError;
+  EXPECT_FALSE(axis.written);
+
+  const Batch missing = RunBatch("batch_missing_file", {OutputPath("no_such_file.fx")});
+  EXPECT_EQ(missing.run.exitStatus, 1);
+  EXPECT_NE(missing.run.standardError.find("no_such_file.fx"), std::string::npos) << missing.run.standardError;
+}
+
+// Overflows at every point: the question is answered Y each time, so the
+// drawing goes on to the end, and what was asked is on standard error once.
+TEST(BatchRender, FloatingPointQuestionIsAnsweredYes) {
+  const Batch batch = RunBatch("batch_overflow", {kExamples + "/saddle.fx", "--formula", "Exp(X*400)"});
+  ASSERT_EQ(batch.run.exitStatus, 0) << batch.run.standardError;
+  EXPECT_TRUE(batch.written);
+  const std::string& messages = batch.run.standardError;
+  EXPECT_NE(messages.find("morvat: 計算エラーが発生した！  Overflow   続けますか Y/N:\n"), std::string::npos) << messages;
+  EXPECT_NE(messages.find("more times)\n"), std::string::npos);
+  EXPECT_NE(messages.find("morvat: 実数オーバーフローがあった\n"), std::string::npos);
+}
+
+TEST(BatchRender, PngScaleMakesEveryPixelASharpBlock) {
+  const std::string file = kExamples + "/gauss.fx";
+  const Batch natural = RunBatch("batch_scale1", {file});
+  const Batch tripled = RunBatch("batch_scale3", {file, "--png-scale", "3"});
+  ASSERT_EQ(tripled.run.exitStatus, 0) << tripled.run.standardError;
+  ASSERT_EQ(tripled.image.width, 1920);
+  ASSERT_EQ(tripled.image.height, 1440);
+  EXPECT_EQ(tripled.image.palette, natural.image.palette);
+  int wrong = 0;
+  for (int y = 0; y < 1440; ++y) {
+    for (int x = 0; x < 1920; ++x) {
+      wrong += tripled.image.indices[static_cast<size_t>(y) * 1920 + x] !=
+               natural.image.indices[static_cast<size_t>(y / 3) * 640 + x / 3];
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+
+  // The screenshot of a key-script run is enlarged the same way.
+  const std::string shot = OutputPath("scaled_shot.png");
+  const ProgramRun run = RunWithArguments("scaled_shot", {"--headless", "--screenshot", shot, "--png-scale", "2"});
+  ASSERT_EQ(run.exitStatus, 0) << run.standardError;
+  png_reader::Image image;
+  std::string error;
+  ASSERT_TRUE(png_reader::Read(shot, image, error)) << error;
+  EXPECT_EQ(image.width, 1280);
+  EXPECT_EQ(image.height, 960);
+}
+
+}  // namespace
