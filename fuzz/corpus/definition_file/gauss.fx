@@ -1,0 +1,8 @@
+; A Gaussian bell; S is its width, H its height.
+H*Exp(-(X^2+Y^2)/(2*S^2))
+3, -3, 1     "X"
+3, -3, 1     "Y"
+1.2, 0, 0.5  "Z"
+-50 40
+H=1
+S=0.8

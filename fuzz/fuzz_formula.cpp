@@ -1,0 +1,58 @@
+// Formulas: the first line is the surface formula, the lines after it
+// parameters (NAME FORMULA). Each is converted, the definition compiled and
+// the surface evaluated at a few points, answering every question with Y.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "definition/definition.h"
+#include "expr/definition_compiler.h"
+#include "expr/expression_engine.h"
+#include "expr/rpn_evaluation.h"
+#include "fuzz_support.h"
+#include "menus/console_text.h"
+#include "menus/fixed_text.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string input(reinterpret_cast<const char*>(data), size);
+  fuzz_support::Start("YYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYY");
+  expr::InitExpressionEngine();
+  console_text::SetMessagePosition(5, 25);
+  definition::Definition& d = definition::TheDefinition();
+  d = definition::BuiltInDefinition();
+  size_t line = 0;
+  size_t start = 0;
+  while (start <= input.size() && line <= definition::kParameterCount) {
+    size_t end = input.find('\n', start);
+    if (end == std::string::npos) end = input.size();
+    const std::string text = input.substr(start, end - start);
+    if (line == 0) {
+      fixed_text::Copy(d.formula, text.c_str(), text.size());
+    } else {
+      definition::ParameterEntry& parameter = d.parameters[line - 1];
+      const size_t blank = text.find(' ');
+      const std::string name = text.substr(0, blank);
+      const std::string formula = blank == std::string::npos ? "" : text.substr(blank + 1);
+      fixed_text::Copy(parameter.name, name.c_str(), name.size());
+      fixed_text::Copy(parameter.formula, formula.c_str(), formula.size());
+    }
+    ++line;
+    start = end + 1;
+  }
+  fuzz_support::Run([&] {
+    char surfaceRpn[expr::kSurfaceRpnSize];
+    expr::ErrorSet errors = 0;
+    if (!expr::CompileDefinition(d, surfaceRpn, errors)) return;
+    expr::AnalyseDependencies(d);
+    const double points[][2] = {{0, 0}, {2.8, 4}, {-1, -2}, {1e300, -1e-300}};
+    bool first = true;
+    for (const auto& point : points) {
+      if (!expr::EvaluateParameters(d, point[0], point[1], 'X', first, errors)) continue;
+      first = false;
+      double result = 0.0;
+      expr::EvaluateRpn(surfaceRpn, d.parameters, point[0], point[1], result, errors);
+    }
+  });
+  return 0;
+}
