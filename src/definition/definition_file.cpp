@@ -21,7 +21,6 @@ using console_text::WriteText;
 using text_reader::TextFile;
 
 constexpr const char* kDefaultFileName = "ZERLIN.FX";
-constexpr size_t kFileNameSize = 89;
 constexpr size_t kLineBufferSize = 89;
 constexpr size_t kLabelBytes = 22;
 constexpr size_t kNameChars = 30;
@@ -265,12 +264,9 @@ LoadStatus LoadDefinitionFile() {
   std::string name;
   if (dos::ArgumentCount() >= 1) {
     const std::string first = dos::Argument(0);
-    if (first.size() >= 2 && first[0] != '-') {
-      char cut[kFileNameSize + 1];
-      fixed_text::Copy(cut, kFileNameSize, first.c_str(), first.size());
-      cut[kFileNameSize] = '\0';
-      name = cut;
-    }
+    // The name is taken whole: cut to a fixed length, a long path would name
+    // another file.
+    if (first.size() >= 2 && first[0] != '-') name = first;
   }
   std::string path = name;
   if (name.empty()) {

@@ -74,6 +74,12 @@ TEST(DefinitionFile, TheExampleWithEveryKindOfLineEnd) {
   }
 }
 
+TEST(DefinitionFile, ALongPathIsTakenWhole) {
+  // Cut to 89 characters this path would name another file.
+  ASSERT_EQ(Load(std::string(100, 'l') + ".fx", Example("\r\n")), LoadStatus::Loaded);
+  ExpectExample(definition::TheStartupImage());
+}
+
 TEST(DefinitionFile, WritesItsProgressWhileReading) {
   ASSERT_EQ(Load("progress.fx", Example("\r\n")), LoadStatus::Loaded);
   EXPECT_EQ(ScreenRow(0), " 関数=A*Sin(x)*Cos(y)^2+B");
