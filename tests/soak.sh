@@ -6,7 +6,7 @@
 # up (or at Quit), with status 0, no sanitizer report, within its time.
 # Usage: tests/soak.sh MORVAT [SEED] [KEYS]
 set -euo pipefail
-morvat=$1
+morvat=$(realpath "$1")
 RANDOM=${2:-20261220}
 total=${3:-20000}
 work=$(mktemp -d)
@@ -47,9 +47,11 @@ while ((typed < total)); do
   done
   run=$((run + 1))
   typed=$((typed + count))
-  if ! ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 timeout 120 "$morvat" --headless --printer "$work/printer.prn" \
-       --keys "$script" >run.out 2>run.err; then
-    echo "soak run $run failed (status $?):"; tail -n 40 run.err
+  status=0
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 timeout 120 "$morvat" --headless --printer "$work/printer.prn" \
+    --keys "$script" >run.out 2>run.err || status=$?
+  if ((status != 0)); then
+    echo "soak run $run failed (status $status):"; tail -n 40 run.err
     printf '%s\n' "$script" >"$OLDPWD/soak-failed-script.txt"
     echo "its key script: soak-failed-script.txt"
     exit 1
