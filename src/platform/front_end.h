@@ -18,6 +18,8 @@ struct Overlay {
   bool pointerVisible{false};
   int pointerXPx{0};
   int pointerYPx{0};
+
+  bool operator==(const Overlay&) const = default;
 };
 
 class FrontEnd {

@@ -309,7 +309,7 @@ void RefreshDisplay(Refresh when) {
   overlay.cursorColumn = console_device::CursorColumn();
   overlay.cursorRow = console_device::CursorRow();
   PointerOverlay(overlay.pointerVisible, overlay.pointerXPx, overlay.pointerYPx);
-  const bool overlayChanged = std::memcmp(&overlay, &state.shownOverlay, sizeof overlay) != 0;
+  const bool overlayChanged = !(overlay == state.shownOverlay);
   if (!framebuffer::TakeChanged() && !overlayChanged) return;
   state.shownOverlay = overlay;
   state.lastRefresh = now;
