@@ -26,6 +26,18 @@ enum Diagnostic : int {
   kLocateLabel = 4,
   kLocateValue = 5,
   kLocateSubmenuErase = 6,
+  kLocateLeftover = 7,
+};
+
+constexpr int kScreenColumns = 80;
+constexpr int kScreenRows = 30;
+
+// Cells of the text screen counted row by row (row * 80 + column), so that
+// a text that runs past the last column goes on in the next row.
+struct CellRun {
+  int first{0};
+  int end{0};  // one past the last cell; empty when end <= first
+  bool Holds(int cell) const { return cell >= first && cell < end; }
 };
 
 enum class Mode { Main, Submenu };
@@ -45,6 +57,10 @@ struct MenuState {
   int mainIndex{0};
   int subIndex{0};
   SubmenuGeometry geometry;
+  // Where each entry's value was last written, so a shorter value can clear
+  // what is left of the longer one.
+  CellRun mainValues[kMainSlots];
+  CellRun submenuValues[kMainSlots][kSubmenuItems];
 };
 MenuState state;
 
@@ -100,60 +116,132 @@ void DrawMarkers() {
   }
 }
 
-// Writes `text` so that its last cell is `lastColumn`.
-void WriteEndingAt(int lastColumn, int row, const char* text) {
-  const int length = static_cast<int>(std::strlen(text));
-  Locate(kLocateValue, lastColumn - length + 1, row);
-  WriteText(text);
-}
+// The text of an entry's value and the cell it starts at.
+struct ValueText {
+  int column{0};
+  int row{0};
+  char text[2 * kItemTextSize]{};
+  size_t length{0};
+};
 
-void DrawValue(const MenuItem& item, Cell cell, MenuPlace place) {
+void EndAt(ValueText& value, int lastColumn) { value.column = lastColumn - static_cast<int>(value.length) + 1; }
+
+ValueText PlaceValue(const MenuItem& item, Cell cell, MenuPlace place) {
   const int valueEnd = cell.column + item.valueColumn;
   const int labelLength = static_cast<int>(fixed_text::Length(item.label));
+  ValueText value;
+  value.row = cell.row;
   switch (item.kind) {
     case ItemKind::RealItem: {
       char text[kRealTextSize];
       FormatMenuReal(item.realValue, text);
-      WriteEndingAt(valueEnd, cell.row, text);
+      fixed_text::Copy(value.text, text);
+      value.length = fixed_text::Length(value.text);
+      EndAt(value, valueEnd);
       break;
     }
-    case ItemKind::IntegerItem: {
-      char text[16];
-      std::snprintf(text, sizeof text, "%d", item.intValue);
-      WriteEndingAt(valueEnd, cell.row, text);
+    case ItemKind::IntegerItem:
+      std::snprintf(value.text, sizeof value.text, "%d", item.intValue);
+      value.length = std::strlen(value.text);
+      EndAt(value, valueEnd);
       break;
-    }
     case ItemKind::TextItem: {
-      const int textLength = static_cast<int>(fixed_text::Length(item.text));
-      if (textLength == 0) break;
-      if (place == MenuPlace::Main && labelLength + textLength + 1 >= item.valueColumn) {
-        Locate(kLocateValue, cell.column + labelLength + 1, cell.row);
+      value.length = fixed_text::Length(item.text);
+      std::memcpy(value.text, item.text, value.length);
+      if (place == MenuPlace::Main && labelLength + static_cast<int>(value.length) + 1 >= item.valueColumn) {
+        value.column = cell.column + labelLength + 1;
       } else {
-        Locate(kLocateValue, valueEnd - textLength + 1, cell.row);
+        EndAt(value, valueEnd);
       }
-      WriteText(item.text, sizeof item.text);
       break;
     }
     case ItemKind::YesNoItem:
-      Locate(kLocateValue, valueEnd - 2, cell.row);
-      WriteText(item.yesNo ? "Yes" : " No");
+      fixed_text::Copy(value.text, item.yesNo ? "Yes" : " No");
+      value.length = 3;
+      value.column = valueEnd - 2;
       break;
-    case ItemKind::NameFormulaItem:
-      Locate(kLocateValue, cell.column + labelLength + 1, cell.row);
-      WriteText(item.nameText, sizeof item.nameText);
-      WriteText(" ");
-      WriteText(item.formulaText, sizeof item.formulaText);
+    case ItemKind::NameFormulaItem: {
+      const size_t nameLength = fixed_text::Length(item.nameText);
+      const size_t formulaLength = fixed_text::Length(item.formulaText);
+      std::memcpy(value.text, item.nameText, nameLength);
+      value.text[nameLength] = ' ';
+      std::memcpy(value.text + nameLength + 1, item.formulaText, formulaLength);
+      value.length = nameLength + 1 + formulaLength;
+      value.column = cell.column + labelLength + 1;
       break;
+    }
     default:
       break;  // label only
   }
+  return value;
 }
 
-void DrawEntry(const MenuItem& item, Cell cell, int columnWidth, MenuPlace place) {
+// The cells a value covers once written, where the console puts it: a
+// column off the screen becomes 0, and a double-byte character that would
+// start in the last column goes to the next row.
+CellRun CellsOf(const ValueText& value) {
+  if (value.length == 0) return CellRun{};
+  const int column = value.column < 0 || value.column >= kScreenColumns ? 0 : value.column;
+  const int row = value.row < 0 || value.row >= kScreenRows ? 0 : value.row;
+  const int first = row * kScreenColumns + column;
+  int cell = first;
+  for (size_t i = 0; i < value.length; ++i) {
+    if (fixed_text::IsLeadByte(value.text[i]) && i + 1 < value.length) {
+      if (cell % kScreenColumns == kScreenColumns - 1) ++cell;
+      cell += 2;
+      ++i;
+    } else {
+      ++cell;
+    }
+  }
+  return CellRun{first, cell};
+}
+
+// Blanks the cells of `old` that none of the runs in `kept` will cover.
+void ClearLeftovers(const CellRun& old, const CellRun* kept, int keptCount) {
+  const int end = old.end < kScreenRows * kScreenColumns ? old.end : kScreenRows * kScreenColumns;
+  int cell = old.first < 0 ? 0 : old.first;
+  while (cell < end) {
+    bool covered = false;
+    for (int k = 0; k < keptCount; ++k) covered = covered || kept[k].Holds(cell);
+    if (covered) {
+      ++cell;
+      continue;
+    }
+    // A run of blanks, never past the end of a row.
+    int runEnd = cell + 1;
+    while (runEnd < end && runEnd % kScreenColumns != 0) {
+      bool next = false;
+      for (int k = 0; k < keptCount; ++k) next = next || kept[k].Holds(runEnd);
+      if (next) break;
+      ++runEnd;
+    }
+    Locate(kLocateLeftover, cell % kScreenColumns, cell / kScreenColumns);
+    WriteBlanks(runEnd - cell);
+    cell = runEnd;
+  }
+}
+
+// One entry at its cell (the cursor stands there): blanks, label and value.
+// What is left of the value written there before is blanked first.
+void DrawEntry(const MenuItem& item, Cell cell, int columnWidth, MenuPlace place, CellRun& lastValue) {
   WriteBlanks(columnWidth - 1);
+  const ValueText value = PlaceValue(item, cell, place);
+  const int labelLength = static_cast<int>(fixed_text::Length(item.label));
+  const int rowStart = cell.row * kScreenColumns;
+  const CellRun kept[] = {
+      CellRun{rowStart + cell.column, rowStart + cell.column + columnWidth - 1},
+      CellRun{rowStart + cell.column + 1, rowStart + cell.column + 1 + labelLength},
+      CellsOf(value),
+  };
+  ClearLeftovers(lastValue, kept, 3);
+  lastValue = kept[2];
   Locate(kLocateLabel, cell.column + 1, cell.row);
   WriteText(item.label, sizeof item.label);
-  DrawValue(item, cell, place);
+  if (value.length > 0) {
+    Locate(kLocateValue, value.column, value.row);
+    WriteText(value.text, value.length);
+  }
 }
 
 void Navigate(Move move) {
@@ -170,10 +258,14 @@ void Navigate(Move move) {
 void CloseSubmenu(const Submenu& submenu) {
   state.mode = Mode::Main;
   state.subIndex = 0;
+  CellRun* values = state.submenuValues[state.mainIndex];
   for (int i = 0; i <= submenu.lastIndex; ++i) {
     const Cell cell = SubCell(submenu, i);
     Locate(kLocateSubmenuErase, cell.column, cell.row);
     WriteBlanks(submenu.columnWidth + 2);
+    // A value inside the erased cells is gone from the screen.
+    const int first = cell.row * kScreenColumns + cell.column;
+    if (values[i].first >= first && values[i].end <= first + submenu.columnWidth + 2) values[i] = CellRun{};
   }
   DrawMenu(false);
 }
@@ -312,8 +404,15 @@ void DrawMenu(bool markOnly) {
     for (int i = 0; i <= state.lastMainIndex; ++i) {
       const Cell cell = MainCell(i);
       Locate(kLocateEntry, cell.column, cell.row);
-      if (i == 0) console_text::ClearToEndOfLine();
-      DrawEntry(state.slots[i].item, cell, state.layout.columnWidth, MenuPlace::Main);
+      if (i == 0) {
+        console_text::ClearToEndOfLine();
+        // The row is clear from the cell on; a value that ran into the next
+        // row still has its cells there.
+        CellRun& value = state.mainValues[i];
+        const int rowEnd = (cell.row + 1) * kScreenColumns;
+        if (value.first >= cell.row * kScreenColumns + cell.column && value.first < rowEnd) value.first = rowEnd;
+      }
+      DrawEntry(state.slots[i].item, cell, state.layout.columnWidth, MenuPlace::Main, state.mainValues[i]);
     }
     if (const Submenu* submenu = OpenSubmenu()) {
       state.geometry = SubmenuGeometry{submenu->rowsPerColumn, submenu->columnWidth, submenu->lastIndex};
@@ -323,7 +422,8 @@ void DrawMenu(bool markOnly) {
       for (int i = 0; i <= submenu->lastIndex; ++i) {
         const Cell cell = SubCell(*submenu, i);
         Locate(kLocateEntry, cell.column, cell.row);
-        DrawEntry(submenu->items[i], cell, submenu->columnWidth, MenuPlace::Submenu);
+        DrawEntry(submenu->items[i], cell, submenu->columnWidth, MenuPlace::Submenu,
+                  state.submenuValues[state.mainIndex][i]);
       }
     }
   }

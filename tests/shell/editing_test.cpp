@@ -68,6 +68,40 @@ TEST(Editing, RAndEEditTheCurrentMainEntry) {
   EXPECT_EQ(run.Row(3), "*Name            a") << run.Text();
 }
 
+// A value written over a longer one leaves nothing of the longer one on the
+// screen, whatever its kind and wherever it stands.
+TEST(Editing, AShorterValueLeavesNothingOfTheLongerOne) {
+  const std::string toView = Repeat("{Down}", 18) + "{Enter}";
+  struct Case {
+    const char* name;
+    std::string keys;
+    int row;
+    int fromColumn;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"origin", toView + "{Enter}60{Enter}", 20, 15, "#原点 X" + std::string(12, ' ') + "60 "},
+      {"length", toView + Repeat("{Down}", 4) + "{Enter}45{Enter}", 24, 15,
+       "#軸の長さ X" + std::string(8, ' ') + "45 "},
+      {"range", "{Down}{Enter}{Enter}0{Enter}", 15, 15, "#X 範囲 high" + std::string(8, ' ') + "0 "},
+      {"axis_name", "{Down}{Enter}{Down}{Down}{Down}{Enter}{Del}{Enter}", 18, 15, "#     名前" + std::string(12, ' ')},
+      // The name is written from column 5 while it runs into the label, and
+      // ends at column 17 when it is short; Draw shows it the same.
+      {"name", "{Enter}Long name here{Enter}E" + Repeat("{Del}", 14) + "ab{Enter}" + Repeat("{Down}", 16) + "{Enter}",
+       3, 0, " Name" + std::string(11, ' ') + "ab "},
+      {"parameter", "{Down}{Down}{Enter}{Del}{Del}{Del}X*Y+Sin(X)*Cos(Y){Enter}{Enter}" + Repeat("{Del}", 17) + "1{Enter}",
+       5, 0, "*Para C0 1" + std::string(20, ' ')},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun run = RunHeadless(std::string("shorter_") + c.name, c.keys);
+    ASSERT_EQ(run.exitStatus, 0) << c.name;
+    // Up to the cell after the longer value; the picture of the Draw lies
+    // farther to the right.
+    const std::string cells = run.Cells(c.row, c.fromColumn) + std::string(40, ' ');
+    EXPECT_EQ(cells.substr(0, c.shown.size()), c.shown) << c.name << "\n" << run.Text();
+  }
+}
+
 TEST(Editing, GridLinesShowRoundedAfterTheNextCommand) {
   // 11 grid lines, then Erase (which collects the definition).
   const std::string keys = Repeat("{Down}", 19) + "{Enter}{Enter}11{Enter}" + Repeat("{Down}", 4) +
