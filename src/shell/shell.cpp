@@ -64,6 +64,8 @@ bool DrawCommand() {
     NewLine();
     ClearToEndOfLine();
     state.nameReminderShown = false;
+    // Rows 22 and 23 hold menu entries too: the whole menu again.
+    menu::DrawMenu(false);
   }
   ShowTitle();
   const bool drawn = expr::DrawSurface();

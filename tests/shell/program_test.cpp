@@ -90,6 +90,20 @@ TEST(Program, DrawWithoutANameAsksForItFirst) {
   EXPECT_EQ(after.Row(19), " Draw   図を描く");
 }
 
+TEST(Program, TheDrawAfterTheReminderKeepsEveryMenuEntry) {
+  std::string toDraw;
+  for (int i = 0; i < 16; ++i) toDraw += "{Down}";
+  // The reminder, a key, the Name set, Draw, then down to "Grid & Prin".
+  const ProgramRun run =
+      RunHeadless("draw_after_reminder", toDraw + "{Enter} {Enter}ab{Enter}" + toDraw + "{Enter}{Down}{Down}{Down}");
+  ASSERT_EQ(run.exitStatus, 0);
+  // The picture lies to the right of the menu column.
+  EXPECT_EQ(run.Row(22).rfind("*Grid & Prin", 0), 0u) << run.Text();
+  EXPECT_EQ(run.Row(23).rfind(" Guide  案内", 0), 0u);
+  EXPECT_EQ(run.Row(19).rfind(" Draw   図を描く", 0), 0u);
+  EXPECT_EQ(run.Row(3).rfind(" Name           ab ", 0), 0u);
+}
+
 TEST(Program, GuideStaysUntilErase) {
   std::string toGuide;
   for (int i = 0; i < 20; ++i) toGuide += "{Down}";
