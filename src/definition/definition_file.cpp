@@ -18,6 +18,9 @@ namespace {
 using console_text::Beep;
 using console_text::NewLine;
 using console_text::WriteText;
+// Texts from the file (and its name) are written with WriteVisible, so that
+// their control bytes show instead of acting on the terminal.
+using console_text::WriteVisible;
 using text_reader::TextFile;
 
 constexpr const char* kDefaultFileName = "ZERLIN.FX";
@@ -127,7 +130,7 @@ bool ConvertUtf8File(std::string& bytes, int& badLine, uint32_t& badCodePoint) {
   Beep();
   WriteMessageStart();
   WriteText(Sj("   指定ファイル:"));
-  WriteText(name.c_str());
+  WriteVisible(name.c_str());
   WriteText(Sj("  オープンエラー"));
   NewLine();
   if (!reason.empty()) std::fprintf(stderr, "morvat: %s: %s\n", name.c_str(), reason.c_str());
@@ -160,7 +163,7 @@ bool ReadAxis(TextFile& file, AxisSetting& axis) {
   }
   if (!ReadLabel(file, axis.label)) return false;
   WriteText(" ");
-  WriteText(axis.label, sizeof axis.label);
+  WriteVisible(axis.label, sizeof axis.label);
   NewLine();
   return true;
 }
@@ -168,10 +171,10 @@ bool ReadAxis(TextFile& file, AxisSetting& axis) {
 [[noreturn]] void EndWithParameterError(const char* messageUtf8, const std::string& name, const std::string* formula) {
   Beep();
   WriteText(Sj(messageUtf8));
-  WriteText(name.c_str());
+  WriteVisible(name.c_str());
   if (formula != nullptr) {
     WriteText(" ");
-    WriteText(formula->c_str());
+    WriteVisible(formula->c_str());
   }
   NewLine();
   console_text::WaitForKey();
@@ -191,7 +194,7 @@ ParameterRead ReadParameter(TextFile& file, ParameterEntry& parameter) {
   int ending = 0;
   for (;;) {
     ending = text_reader::NextByte(file);
-    if (!IsEnd(ending)) dos::WriteChar(static_cast<uint8_t>(ending));
+    if (!IsEnd(ending)) console_text::WriteVisibleChar(static_cast<uint8_t>(ending));
     if (!IsNameCharacter(ending)) break;
     name.push_back(static_cast<char>(ending));
     if (name.size() > kNameChars) EndWithParameterError(" 係数名記述エラー:", name, nullptr);
@@ -224,7 +227,8 @@ LoadStatus ReadDefinition(TextFile& file) {
   while (line[firstNonBlank] == ' ') ++firstNonBlank;
   fixed_text::Copy(image.formula, line + firstNonBlank);
   WriteText(Sj(" 関数="));
-  WriteLine(image.formula);
+  WriteVisible(image.formula);
+  NewLine();
   if (result == text_reader::LineResult::Full) text_reader::SkipRestOfLine(file);
 
   WriteLine(Sj(" X,Y,Z data 読み込み"));
@@ -293,7 +297,7 @@ LoadStatus LoadDefinitionFile() {
       Beep();
       WriteMessageStart();
       WriteText(Sj("   指定ファイル:"));
-      WriteText(path.c_str());
+      WriteVisible(path.c_str());
       WriteText(" ");
       WriteText(detail + 1);
       WriteText(Sj("行目の文字 "));
@@ -323,7 +327,7 @@ void InitDefinitionScreens() {
     NewLine();
     WriteMessageStart();
     WriteText("   ");
-    WriteText(state.image.formula, sizeof state.image.formula);
+    WriteVisible(state.image.formula, sizeof state.image.formula);
     WriteLine(Sj(" リードエラー"));
     dos::Exit(1);
   }

@@ -100,7 +100,7 @@ RealNumber ReadRealNum(TextFile& file) {
   if (token.atEnd || !token.ok) return number;
   if (!decimal_text::ParseReal(token.text, static_cast<size_t>(token.count), number.value)) {
     console_text::WriteText(" MyDskIO.ReadRealNum error! ");
-    console_text::WriteText(token.text);
+    console_text::WriteVisible(token.text);
     console_text::NewLine();
     dos::Exit(1);
   }

@@ -37,6 +37,20 @@ void WriteText(const char* text, size_t size) {
   for (size_t i = 0; i < length; ++i) dos::WriteChar(static_cast<uint8_t>(text[i]));
 }
 
+void WriteVisibleChar(uint8_t byte) {
+  if (byte < 0x20 || byte == 0x7F) {
+    dos::WriteChar('^');
+    dos::WriteChar(static_cast<uint8_t>(byte ^ 0x40));
+  } else {
+    dos::WriteChar(byte);
+  }
+}
+
+void WriteVisible(const char* text, size_t size) {
+  const size_t length = fixed_text::Length(text, size);
+  for (size_t i = 0; i < length; ++i) WriteVisibleChar(static_cast<uint8_t>(text[i]));
+}
+
 void Locate(int diagnostic, int column, int row) {
   if (column < 0 || column >= bios::ScreenColumns()) {
     ReportOver('x', diagnostic, column);

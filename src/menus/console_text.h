@@ -13,6 +13,13 @@ namespace console_text {
 // Writes the bytes of a text until its NUL or `size` bytes.
 void WriteText(const char* text, size_t size = SIZE_MAX);
 
+// Writes the text as WriteText does, but shows each control byte (00h to
+// 1Fh and 7Fh) as "^" and a character, "^[" for ESC: for texts from a file,
+// whose bytes must not steer the terminal or the console.
+void WriteVisible(const char* text, size_t size = SIZE_MAX);
+// One byte of such a text (a NUL too, as "^@").
+void WriteVisibleChar(uint8_t byte);
+
 // Cursor to the cell. A column or row outside the screen is reported at the
 // console cursor ("!!Locate x Over" / "!!Locate y Over" with the caller's
 // diagnostic number) and replaced by 0.

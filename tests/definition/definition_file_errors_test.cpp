@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <vector>
 
 #include "support/run_program.h"
 
@@ -39,6 +40,43 @@ TEST(DefinitionFileErrors, EndTheProgramWithTheirMessage) {
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_NE(run.standardOutput.find(c.message), std::string::npos) << run.standardOutput;
     EXPECT_TRUE(run.screen.empty());  // it ends before the window opens
+  }
+}
+
+// Control bytes of a file reach the terminal as "^" and a character; only
+// the program's own line ends (and its beep) stay control bytes.
+TEST(DefinitionFileErrors, ControlBytesOfTheFileAreShownNotSent) {
+  const std::string axes = "1 0 1 'y'\r\n1 0 1 'z'\r\n-60 60\r\n";
+  struct Shown {
+    const char* what;
+    std::string content;
+    int exitStatus;
+    std::vector<std::string> messages;
+  };
+  const Shown cases[] = {
+      {"while reading",
+       "X*Y\x1b[2J\x7f\r\n1 0 1 '\x1b]0;t\x07温度 ℃\ra\x01'\r\n" + axes + "A\x1b=1\r\nB\t2\r\n",
+       0,
+       {" 関数=X*Y^[[2J^?\r\n", " ^[]0;t^G温度 ℃^Ma^A\r\n", "  0\r\n^[  1\r\n^I  2\r\n"}},
+      {"a number that does not convert", "X\r\n1\x1b[31m 0 1 'x'\r\n", 1,
+       {" MyDskIO.ReadRealNum error! 1^[[31m\r\n"}},
+      {"a read error", "X\x1b[2J\r\n", 1, {"Zerlin V1.1    X^[[2J リードエラー"}},
+      {"a formula too long", "X\r\n1 0 1 'x'\r\n" + axes + "A=\x1b" + std::string(80, '1') + "\r\n", 1,
+       {" 係数式記述エラー:A ^[" + std::string(80, '1')}},
+  };
+  for (const Shown& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = WriteFixture("control_bytes.fx", c.content);
+    const ProgramRun run = RunHeadless("definition_control_bytes", "", {path});
+    EXPECT_EQ(run.exitStatus, c.exitStatus);
+    for (const std::string& message : c.messages) {
+      EXPECT_NE(run.standardOutput.find(message), std::string::npos) << message << "\n" << run.standardOutput;
+    }
+    for (const char byte : run.standardOutput) {
+      const auto b = static_cast<unsigned char>(byte);
+      if (b == '\r' || b == '\n' || b == '\a') continue;  // line ends and the program's own beep
+      EXPECT_TRUE(b >= 0x20 && b != 0x7F) << "byte " << static_cast<int>(b) << " in\n" << run.standardOutput;
+    }
   }
 }
 
