@@ -1,8 +1,8 @@
 ; Ripples on a pond: the parameters depend on X and Y and are evaluated
 ; from the top, each may use the ones above it.
 A*W/(1+R)
-5, -5, 1     "X"
-5, -5, 1     "Y"
+5, -5, 2     "X"
+5, -5, 2     "Y"
 1, -1, 0.5   "Z"
 -60 50
 A=1

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,58 @@ TEST(BatchRender, ExamplesGiveThePixelsOfDrawInTheMenu) {
     const ProgramRun typed = RunHeadless(std::string("typed_") + example, NameThenDraw(example), {file});
     ASSERT_EQ(typed.exitStatus, 0) << typed.standardError;
     EXPECT_EQ(DifferingPixels(batch.image.indices, typed.screen), 0);
+  }
+}
+
+// Each axis name of the examples is drawn, and nothing (frame, ticks,
+// surface, other texts) comes within two pixels of it. Where a name is is
+// found by drawing the example once more with that name left empty.
+TEST(BatchRender, ExamplesShowEveryAxisNameClearOfTheRest) {
+  for (const char* example : {"example", "saddle", "gauss", "ripple", "japanese"}) {
+    const std::string content = test_support::ReadFile(kExamples + "/" + example + ".fx");
+    const Batch whole = RunBatch(std::string("names_") + example, {kExamples + "/" + example + ".fx"});
+    ASSERT_TRUE(whole.written) << example;
+    // Where the lines that are no comments start; in these files the three
+    // after the formula line hold the axes.
+    std::vector<size_t> lineStarts;
+    for (size_t at = 0; at < content.size();) {
+      if (std::string(";':").find(content[at]) == std::string::npos) lineStarts.push_back(at);
+      const size_t end = content.find('\n', at);
+      if (end == std::string::npos) break;
+      at = end + 1;
+    }
+    ASSERT_GE(lineStarts.size(), 4u) << example;
+    for (int axis = 0; axis < 3; ++axis) {
+      SCOPED_TRACE(testing::Message() << example << " axis " << "XYZ"[axis]);
+      const size_t open = content.find('"', lineStarts[1 + axis]);
+      const size_t close = content.find('"', open + 1);
+      ASSERT_NE(close, std::string::npos);
+      std::string unnamed = content;
+      unnamed.erase(open + 1, close - open - 1);
+      const Batch without = RunBatch("names_without", {WriteFixture(std::string(example) + ".fx", unnamed)});
+      ASSERT_TRUE(without.written);
+      int left = 640, right = -1, top = 480, bottom = -1;
+      for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 640; ++x) {
+          const size_t i = static_cast<size_t>(y) * 640 + x;
+          if (whole.image.indices[i] == without.image.indices[i]) continue;
+          left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+      }
+      if (right < 0) {
+        ADD_FAILURE() << "the name is not drawn";
+        continue;
+      }
+      int touching = 0;
+      for (int y = top - 2; y <= bottom + 2; ++y) {
+        for (int x = left - 2; x <= right + 2; ++x) {
+          const bool inside = x >= left && x <= right && y >= top && y <= bottom;
+          if (inside || x < 0 || x >= 640 || y < 0 || y >= 480) continue;
+          touching += whole.image.indices[static_cast<size_t>(y) * 640 + x] != 0;
+        }
+      }
+      EXPECT_EQ(touching, 0) << "the name at x " << left << ".." << right << ", y " << top << ".." << bottom;
+    }
   }
 }
 
@@ -172,7 +225,7 @@ TEST(BatchRender, DefinitionThatDoesNotCompileEndsWithStatusOneAndNoPicture) {
 // Overflows at every point: the question is answered Y each time, so the
 // drawing goes on to the end, and what was asked is on standard error once.
 TEST(BatchRender, FloatingPointQuestionIsAnsweredYes) {
-  const Batch batch = RunBatch("batch_overflow", {kExamples + "/saddle.fx", "--formula", "Exp(X*400)"});
+  const Batch batch = RunBatch("batch_overflow", {kExamples + "/saddle.fx", "--formula", "Exp(X*600)"});
   ASSERT_EQ(batch.run.exitStatus, 0) << batch.run.standardError;
   EXPECT_TRUE(batch.written);
   const std::string& messages = batch.run.standardError;
