@@ -31,10 +31,12 @@ std::string Text(const char* text, size_t size) { return std::string(text, fixed
 // A text of the definition in a message.
 std::string Quoted(const std::string& text) { return "\"" + cp932::ToUtf8(text) + "\""; }
 
+// Line ends, the end-of-file mark and the like: the reader would end a line
+// or the file there. A tab is kept as it is.
 bool HasControlCharacter(const std::string& text) {
   for (char c : text) {
     const auto byte = static_cast<uint8_t>(c);
-    if (byte < 0x20 || byte == 0x7F) return true;
+    if ((byte < 0x20 && byte != '\t') || byte == 0x7F) return true;
   }
   return false;
 }
@@ -99,8 +101,9 @@ bool AppendAxis(std::string& out, const AxisSetting& axis, const char* axisName,
   return true;
 }
 
-// The formula line: the reader drops leading blanks, so they are left out,
-// and takes a line that starts with ' ; or : for a comment.
+// The formula line: the reader drops leading blanks, so they are left out;
+// a formula that starts with ' ; or : gets one, which keeps its line from
+// being taken for a comment.
 bool AppendFormula(std::string& out, const Definition& d, std::string& error) {
   std::string formula = Text(d.formula, sizeof d.formula);
   formula.erase(0, std::min(formula.size(), formula.find_first_not_of(' ')));
@@ -108,11 +111,7 @@ bool AppendFormula(std::string& out, const Definition& d, std::string& error) {
     error = "the formula " + Quoted(formula) + " holds a control character";
     return false;
   }
-  if (!formula.empty() && (formula[0] == '\'' || formula[0] == ';' || formula[0] == ':')) {
-    error = "the formula " + Quoted(formula) + " starts with " + formula.substr(0, 1) +
-            ", which makes its line a comment";
-    return false;
-  }
+  if (!formula.empty() && (formula[0] == '\'' || formula[0] == ';' || formula[0] == ':')) out += " ";
   out += formula + kLineEnd;
   return true;
 }

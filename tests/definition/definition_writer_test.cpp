@@ -85,8 +85,6 @@ TEST(DefinitionWriter, TextsTheFileCannotHoldAreRefused) {
        "is 23 bytes long; the file keeps 22"},
       {"label with a line end", [](Definition& d) { fixed_text::Copy(d.axes[0].label, "a\rb"); },
        "holds a control character"},
-      {"formula taken for a comment", [](Definition& d) { fixed_text::Copy(d.formula, "  ;X"); },
-       "the formula \";X\" starts with ;"},
       {"formula with a control character", [](Definition& d) { fixed_text::Copy(d.formula, "X\x1AY"); },
        "holds a control character"},
       {"parameter formula with a blank", [](Definition& d) { fixed_text::Copy(d.parameters[3].formula, "X + 1"); },
@@ -138,6 +136,32 @@ TEST(DefinitionWriter, NumbersAreTheShortestTextThatReadsBackTheSame) {
     const StartupImage& image = definition::TheStartupImage();
     EXPECT_EQ(std::memcmp(&image.axes[0].tick, &c.value, sizeof c.value), 0) << image.axes[0].tick;
     EXPECT_EQ(std::memcmp(&image.angleZ, &c.value, sizeof c.value), 0) << image.angleZ;
+  }
+}
+
+// Formula lines as the reader takes them: leading blanks dropped, a line
+// that would look like a comment kept from being one.
+TEST(DefinitionWriter, FormulaLinesReadBackAsTheMenuMeantThem) {
+  struct Case {
+    const char* formula;
+    const char* line;
+    const char* read;
+  };
+  const Case cases[] = {
+      {"  X+Y", "\r\nX+Y\r\n", "X+Y"},
+      {";X", "\r\n ;X\r\n", ";X"},
+      {"'X", "\r\n 'X\r\n", "'X"},
+      {"X\t*Y ", "\r\nX\t*Y \r\n", "X\t*Y "},
+      {"", "C=\r\n\r\n2.8", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.formula);
+    Definition d = definition::BuiltInDefinition();
+    fixed_text::Copy(d.formula, c.formula);
+    const std::string file = Format(d);
+    EXPECT_NE(file.find(c.line), std::string::npos) << file;
+    ASSERT_EQ(Load(file), LoadStatus::Loaded);
+    EXPECT_EQ(Text(definition::TheStartupImage().formula, 89), c.read);
   }
 }
 
