@@ -232,7 +232,7 @@ void StartSettingLines() {
   settingLines = SettingLines{};
 }
 
-std::vector<std::string> Words(const char* text) {
+std::vector<std::string> SettingWords(const char* text) {
   std::vector<std::string> words;
   std::string word;
   for (const char* c = text;; ++c) {
@@ -246,20 +246,20 @@ std::vector<std::string> Words(const char* text) {
   }
 }
 
-bool WholeNumber(const std::string& word, int low, int high, int& value) {
+bool SettingNumber(const std::string& word, int low, int high, int& value) {
   if (word.empty() || word.size() > 5 || word.find_first_not_of("0123456789") != std::string::npos) return false;
   value = std::stoi(word);
   return value >= low && value <= high;
 }
 
-bool YesNo(const std::string& word, bool& value) {
+bool SettingYesNo(const std::string& word, bool& value) {
   value = word == "yes";
   return word == "yes" || word == "no";
 }
 
 void ReadSettingLine(const char* line) {
   if (std::strncmp(line, ";zerlin ", 8) != 0) return;
-  const std::vector<std::string> words = Words(line + 8);
+  const std::vector<std::string> words = SettingWords(line + 8);
   const std::string key = words.empty() ? "" : words[0];
   const size_t count = words.size();
   ViewSetting& view = state.image.view;
@@ -267,22 +267,22 @@ void ReadSettingLine(const char* line) {
   int a = 0, b = 0, c = 0;
   bool yes = false;
   const auto u16 = [](int value) { return static_cast<uint16_t>(value); };
-  if (key == "origin" && count == 3 && WholeNumber(words[1], 60, 500, a) && WholeNumber(words[2], 60, 400, b)) {
+  if (key == "origin" && count == 3 && SettingNumber(words[1], 60, 500, a) && SettingNumber(words[2], 60, 400, b)) {
     view.originX = u16(a);
     view.originY = u16(b);
-  } else if (key == "lengths" && count == 4 && WholeNumber(words[1], 40, 500, a) &&
-             WholeNumber(words[2], 40, 500, b) && WholeNumber(words[3], 40, 800, c)) {
+  } else if (key == "lengths" && count == 4 && SettingNumber(words[1], 40, 500, a) &&
+             SettingNumber(words[2], 40, 500, b) && SettingNumber(words[3], 40, 800, c)) {
     view.lengthX = u16(a);
     view.lengthY = u16(b);
     view.lengthZ = u16(c);
-  } else if (key == "grid" && count == 2 && WholeNumber(words[1], 10, 40, a)) {
+  } else if (key == "grid" && count == 2 && SettingNumber(words[1], 10, 40, a)) {
     view.gridLines = u16(a);
-  } else if (key == "scale" && count == 2 && YesNo(words[1], yes)) {
+  } else if (key == "scale" && count == 2 && SettingYesNo(words[1], yes)) {
     view.showScale = yes;
-  } else if (key == "printer" && count == 3 && WholeNumber(words[1], 0, 50, a) && YesNo(words[2], yes)) {
+  } else if (key == "printer" && count == 3 && SettingNumber(words[1], 0, 50, a) && SettingYesNo(words[2], yes)) {
     print.printerOffset = u16(a);
     print.printerDouble = yes;
-  } else if (key == "name" && count == 3 && WholeNumber(words[1], 0, kParameterCount - 1, a) &&
+  } else if (key == "name" && count == 3 && SettingNumber(words[1], 0, kParameterCount - 1, a) &&
              words[2].size() <= kNameChars) {
     fixed_text::Copy(settingLines.names[a], words[2].c_str());
   } else {

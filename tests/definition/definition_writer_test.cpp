@@ -39,9 +39,16 @@ std::string Format(const Definition& d, std::string* error = nullptr) {
   return bytes;
 }
 
-// The file read back as at start-up.
+// The file of the current test read back as at start-up (tests run side by
+// side, each with its own file).
+std::string WrittenPath() {
+  return test_support::OutputPath(std::string("written_") +
+                                  testing::UnitTest::GetInstance()->current_test_info()->name() + ".fx");
+}
+
 LoadStatus Load(const std::string& bytes) {
-  const std::string path = test_support::WriteFixture("written.fx", bytes);
+  const std::string path = WrittenPath();
+  test_support::WriteFixture(path.substr(path.rfind('/') + 1), bytes);
   test_support::StartHeadless("", {path});
   definition::SetVersionTag("V1.1 ");
   return definition::LoadDefinitionFile();
@@ -217,7 +224,7 @@ TEST(DefinitionWriter, SettingLinesAreReadBackAndBadOnesReported) {
 
   // The menu starts from them, also after Init.
   menu::InitMenus();
-  test_support::StartHeadless("", {test_support::OutputPath("written.fx")});
+  test_support::StartHeadless("", {WrittenPath()});
   definition::InitDefinitionScreens();
   menu::SlotSubmenu(definition::kSlotView).items[definition::kViewOriginX].intValue = 100;
   definition::BuildDefinitionMenu(false);

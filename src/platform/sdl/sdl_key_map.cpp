@@ -19,10 +19,10 @@ constexpr KeyEntry kKeys[] = {
     {SDLK_DOWN, Extended(0x50)},    {SDLK_LEFT, Extended(0x4B)},    {SDLK_RIGHT, Extended(0x4D)},
     {SDLK_DELETE, Extended(0x53)},  {SDLK_INSERT, Extended(0x52)},  {SDLK_HOME, Extended(0x47)},
     {SDLK_END, Extended(0x4F)},     {SDLK_PAGEUP, Extended(0x49)},  {SDLK_PAGEDOWN, Extended(0x51)},
-    {SDLK_F1, Extended(0x3B)},      {SDLK_F3, Extended(0x3D)},
-    {SDLK_F4, Extended(0x3E)},      {SDLK_F5, Extended(0x3F)},      {SDLK_F6, Extended(0x40)},
-    {SDLK_F7, Extended(0x41)},      {SDLK_F8, Extended(0x42)},      {SDLK_F9, Extended(0x43)},
-    {SDLK_F10, Extended(0x44)},     {SDLK_F11, Extended(0x85)},
+    {SDLK_F1, Extended(0x3B)},      {SDLK_F3, Extended(0x3D)},      {SDLK_F4, Extended(0x3E)},
+    {SDLK_F5, Extended(0x3F)},      {SDLK_F6, Extended(0x40)},      {SDLK_F7, Extended(0x41)},
+    {SDLK_F8, Extended(0x42)},      {SDLK_F9, Extended(0x43)},      {SDLK_F10, Extended(0x44)},
+    {SDLK_F11, Extended(0x85)},  // F2 and F12 are the window's (WindowCommandForKeyDown)
 };
 
 // With Num Lock off the keypad moves the cursor, as on the PC; with it on the
