@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "definition/definition_screens.h"
 #include "definition/text_reader.h"
@@ -214,6 +215,96 @@ ParameterRead ReadParameter(TextFile& file, ParameterEntry& parameter) {
   return ParameterRead::Read;
 }
 
+// Settings the file format has no place for come on comment lines of their
+// own, before the formula line, which other readers skip as comments:
+//   ;zerlin origin X Y           ;zerlin lengths X Y Z      ;zerlin grid N
+//   ;zerlin scale yes|no         ;zerlin printer MARGIN yes|no
+//   ;zerlin name K NAME          the K-th parameter (from 0) is named NAME
+// A name line keeps a name that the parameter's own line cannot (C:, or a
+// lower-case first letter). The numbers must lie within the limits of their
+// menu entries; a line that starts ";zerlin " and is none of these is
+// reported and skipped.
+struct SettingLines {
+  char names[kParameterCount][sizeof ParameterEntry::name]{};
+};
+SettingLines settingLines;
+
+void StartSettingLines() {
+  state.image.view = BuiltInDefinition().view;
+  state.image.print = BuiltInDefinition().print;
+  settingLines = SettingLines{};
+}
+
+std::vector<std::string> SettingWords(const char* text) {
+  std::vector<std::string> words;
+  std::string word;
+  for (const char* c = text;; ++c) {
+    if (*c == ' ' || *c == '\0') {
+      if (!word.empty()) words.push_back(word);
+      word.clear();
+      if (*c == '\0') return words;
+    } else {
+      word.push_back(*c);
+    }
+  }
+}
+
+bool SettingNumber(const std::string& word, int low, int high, int& value) {
+  if (word.empty() || word.size() > 5 || word.find_first_not_of("0123456789") != std::string::npos) return false;
+  value = std::stoi(word);
+  return value >= low && value <= high;
+}
+
+bool SettingYesNo(const std::string& word, bool& value) {
+  value = word == "yes";
+  return word == "yes" || word == "no";
+}
+
+void ReadSettingLine(const char* line) {
+  if (std::strncmp(line, ";zerlin ", 8) != 0) return;
+  const std::vector<std::string> words = SettingWords(line + 8);
+  const std::string key = words.empty() ? "" : words[0];
+  const size_t count = words.size();
+  ViewSetting& view = state.image.view;
+  PrintSetting& print = state.image.print;
+  int a = 0, b = 0, c = 0;
+  bool yes = false;
+  const auto u16 = [](int value) { return static_cast<uint16_t>(value); };
+  if (key == "origin" && count == 3 && SettingNumber(words[1], 60, 500, a) && SettingNumber(words[2], 60, 400, b)) {
+    view.originX = u16(a);
+    view.originY = u16(b);
+  } else if (key == "lengths" && count == 4 && SettingNumber(words[1], 40, 500, a) &&
+             SettingNumber(words[2], 40, 500, b) && SettingNumber(words[3], 40, 800, c)) {
+    view.lengthX = u16(a);
+    view.lengthY = u16(b);
+    view.lengthZ = u16(c);
+  } else if (key == "grid" && count == 2 && SettingNumber(words[1], 10, 40, a)) {
+    view.gridLines = u16(a);
+  } else if (key == "scale" && count == 2 && SettingYesNo(words[1], yes)) {
+    view.showScale = yes;
+  } else if (key == "printer" && count == 3 && SettingNumber(words[1], 0, 50, a) && SettingYesNo(words[2], yes)) {
+    print.printerOffset = u16(a);
+    print.printerDouble = yes;
+  } else if (key == "name" && count == 3 && SettingNumber(words[1], 0, kParameterCount - 1, a) &&
+             words[2].size() <= kNameChars) {
+    fixed_text::Copy(settingLines.names[a], words[2].c_str());
+  } else {
+    WriteText(Sj(" 設定行を無視:"));
+    WriteLine(line);
+  }
+}
+
+// The names of the name lines replace those of the parameters read.
+LoadStatus ApplyNameLines(LoadStatus status) {
+  if (status != LoadStatus::Loaded) return status;
+  for (int k = 0; k < kParameterCount; ++k) {
+    ParameterEntry& parameter = state.image.parameters[k];
+    if (settingLines.names[k][0] != '\0' && parameter.name[0] != '\0')
+      fixed_text::Copy(parameter.name, settingLines.names[k]);
+  }
+  return status;
+}
+
 LoadStatus ReadDefinition(TextFile& file) {
   StartupImage& image = state.image;
   // The formula line: the first line that is not a comment.
@@ -222,6 +313,7 @@ LoadStatus ReadDefinition(TextFile& file) {
   do {
     result = text_reader::ReadLine(file, line, sizeof line);
     if (result == text_reader::LineResult::AtEnd) return LoadStatus::ReadError;
+    ReadSettingLine(line);
   } while (line[0] == '\'' || line[0] == ';' || line[0] == ':');
   size_t firstNonBlank = 0;
   while (line[firstNonBlank] == ' ') ++firstNonBlank;
@@ -265,6 +357,7 @@ LoadStatus ReadDefinition(TextFile& file) {
 
 LoadStatus LoadDefinitionFile() {
   state.image = StartupImage{};
+  StartSettingLines();
   std::string name;
   if (dos::ArgumentCount() >= 1) {
     const std::string first = dos::Argument(0);
@@ -306,7 +399,7 @@ LoadStatus LoadDefinitionFile() {
       dos::Exit(1);
     }
   }
-  return ReadDefinition(file);
+  return ApplyNameLines(ReadDefinition(file));
 }
 
 const StartupImage& TheStartupImage() { return state.image; }

@@ -2,6 +2,8 @@
 // The contents of the main menu and its three sub-menus, and the copying of
 // the edited values into the definition.
 
+#include "definition/definition.h"
+
 namespace definition {
 
 // Main-menu slots. The shell dispatches its commands by these indices.
@@ -41,6 +43,11 @@ void BuildDefinitionMenu(bool resetName);
 // 10, 20 or 40 (also in the menu) and sets `changed` when an entry that
 // needs the surface computed again was edited.
 void CollectDefinition();
+
+// The definition the menu holds now, made as CollectDefinition makes it,
+// but leaving the menu and the definition as they are (the working fields
+// of the parameters are the definition's).
+Definition MenuDefinition();
 
 // The grid-line count the menu value stands for.
 int RoundGridLines(int value);

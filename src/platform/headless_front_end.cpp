@@ -41,6 +41,10 @@ class HeadlessFrontEnd final : public FrontEnd {
         WriteScreenshot(item.path);
         continue;
       }
+      if (item.kind == key_script::Item::Kind::SaveDefinition) {
+        SaveDefinition(item.path);
+        continue;
+      }
       Type(item);
       return;
     }
@@ -94,6 +98,17 @@ class HeadlessFrontEnd final : public FrontEnd {
   void ReportRepeats() {
     if (repeats_ > 0) std::fprintf(stderr, "morvat: (the same %d more times)\n", repeats_);
     repeats_ = 0;
+  }
+
+  // A file named by the program is worth a line saying which; a path the
+  // script gave is not.
+  static void SaveDefinition(const std::string& path) {
+    std::string report;
+    if (!SaveDefinitionNow(path, report)) {
+      std::fprintf(stderr, "morvat: definition not saved: %s\n", report.c_str());
+    } else if (path.empty()) {
+      std::fprintf(stderr, "morvat: definition saved as %s\n", report.c_str());
+    }
   }
 
   static void Type(const key_script::Item& item) {

@@ -81,6 +81,11 @@ bool ParseName(const std::string& name, Item& item) {
   if (name.size() > 5 && name.compare(0, 5, "Busy:") == 0) {
     return ParseBusy(name.substr(5), item);
   }
+  if (name == "SaveDef" || (name.size() > 8 && name.compare(0, 8, "SaveDef:") == 0)) {
+    item.kind = Item::Kind::SaveDefinition;
+    item.path = name.size() > 8 ? name.substr(8) : "";
+    return true;
+  }
   if (name.size() > 5 && name.compare(0, 5, "Shot:") == 0) {
     item.kind = Item::Kind::Shot;
     item.path = name.substr(5);

@@ -48,6 +48,7 @@ constexpr const char* kUsage =
     "  --view AX,AZ         with --render: the view angles about the X and Z axes in degrees\n"
     "  --grid N             with --render: grid lines, 10, 20 or 40\n"
     "  --png-scale N        the PNG of --render or --screenshot enlarged N times (1..16)\n"
+    "  --save-definition PATH  when the run ends, save the definition to PATH (a definition file)\n"
     "  --help               this text\n"
     "  --version            the program's version\n";
 
@@ -62,6 +63,7 @@ struct PlatformState {
   Clock::time_point lastRefresh{};
   void (*scriptEndHandler)(){nullptr};
   void (*runEndHandler)(int){nullptr};
+  SaveDefinitionHandler saveDefinitionHandler{nullptr};
 
   // EndRun closes the front end itself. Any other end of the program runs
   // this: Xlib, for one, calls exit() when the display goes away, and
@@ -167,7 +169,8 @@ int Start(int argc, char** argv) {
     const bool takesValue = argument == "--keys" || argument == "--screenshot" || argument == "--printer" ||
                             argument == "--clock" || argument == "--scale" || argument == "--mouse-buttons" ||
                             argument == "--render" || argument == "--name" || argument == "--formula" ||
-                            argument == "--view" || argument == "--grid" || argument == "--png-scale";
+                            argument == "--view" || argument == "--grid" || argument == "--png-scale" ||
+                            argument == "--save-definition";
     if (!takesValue) {
       std::fprintf(stderr, "morvat: unknown option %s (see --help)\n", argument.c_str());
       return 2;
@@ -237,6 +240,12 @@ int Start(int argc, char** argv) {
         return 2;
       }
       options.render.gridLines = std::atoi(value.c_str());
+    } else if (argument == "--save-definition") {
+      if (value.empty()) {
+        std::fprintf(stderr, "morvat: --save-definition wants the path of the definition file to write\n");
+        return 2;
+      }
+      options.saveDefinitionPath = value;
     } else if (argument == "--png-scale") {
       if (!ParseNumber(value, 1, kPngScaleHigh, options.pngScale)) {
         std::fprintf(stderr, "morvat: --png-scale wants a number from 1 to %d, not \"%s\"\n", kPngScaleHigh,
@@ -279,6 +288,16 @@ void StartWithOptions(const Options& options, int argumentCount, const char* con
 void SetScriptEndHandler(void (*handler)()) { state.scriptEndHandler = handler; }
 
 void SetRunEndHandler(void (*handler)(int status)) { state.runEndHandler = handler; }
+
+void SetSaveDefinitionHandler(SaveDefinitionHandler handler) { state.saveDefinitionHandler = handler; }
+
+bool SaveDefinitionNow(const std::string& path, std::string& report) {
+  if (state.saveDefinitionHandler == nullptr) {
+    report = "the program ended before it had a definition";
+    return false;
+  }
+  return state.saveDefinitionHandler(path, report);
+}
 
 const Options& CurrentOptions() { return state.options; }
 
@@ -385,6 +404,13 @@ bool SaveScreenNamedByTime(std::string& path, std::string& error) {
 void EndRun(int status) {
   if (state.runEndHandler != nullptr) state.runEndHandler(status);
   std::fflush(stdout);
+  if (!state.options.saveDefinitionPath.empty()) {
+    std::string report;
+    if (!SaveDefinitionNow(state.options.saveDefinitionPath, report)) {
+      std::fprintf(stderr, "morvat: definition not saved: %s\n", report.c_str());
+      if (status == 0) status = 1;
+    }
+  }
   if (state.frontEnd && !state.options.screenshotPath.empty()) {
     if (!WriteScreenshot(state.options.screenshotPath, state.options.pngScale) && status == 0) status = 1;
   }

@@ -30,6 +30,7 @@ struct Options {
   int windowScale{2};             // --scale: window size as a multiple of 640 x 480
   int mouseButtons{2};            // --mouse-buttons: buttons the mouse driver reports
   int pngScale{1};                // --png-scale: the PNG at the end of the run enlarged N times
+  std::string saveDefinitionPath; // --save-definition: the definition file written when the run ends
   BatchRender render;
 };
 
@@ -51,6 +52,17 @@ const Options& CurrentOptions();
 
 // How many beeps were sounded since the start (tests read it).
 int BeepCount();
+
+// Saving the definition. The platform knows when the user asks for it (F2
+// in the window, {SaveDef} in a key script, --save-definition at the end of
+// a run) but not what a definition is: the shell hands it the function that
+// writes one, once the definition exists. With `path` empty the function
+// makes a new file in the current folder named after the definition, else
+// it writes exactly `path`. It returns true with the path written in
+// `report`, or false with the reason (UTF-8 both); it changes nothing in the
+// program, so it may run at any moment the platform looks at the keyboard.
+using SaveDefinitionHandler = bool (*)(const std::string& path, std::string& report);
+void SetSaveDefinitionHandler(SaveDefinitionHandler handler);
 
 }  // namespace platform
 

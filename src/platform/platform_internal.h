@@ -38,6 +38,10 @@ std::string TimedScreenshotName(const std::tm& localTime, int attempt);
 // the local date and time. `path` receives its full path, `error` why not.
 bool SaveScreenNamedByTime(std::string& path, std::string& error);
 
+// Saves the definition through the shell's handler (see
+// SetSaveDefinitionHandler); false with the reason when there is none yet.
+bool SaveDefinitionNow(const std::string& path, std::string& report);
+
 // Graphics state back to "no screen yet" (a new start in tests).
 void ResetGraphicsState();
 

@@ -8,6 +8,7 @@
 #include "definition/definition.h"
 #include "definition/definition_file.h"
 #include "definition/definition_screens.h"
+#include "definition/definition_writer.h"
 #include "expr/expression_engine.h"
 #include "expr/surface_grid.h"
 #include "hardcopy/hard_copy.h"
@@ -291,6 +292,8 @@ void RunProgram() {
   state = ShellState{};
   menu::InitMenus();
   definition::InitDefinitionScreens();
+  // From here there is a definition to save (F2, {SaveDef}, --save-definition).
+  platform::SetSaveDefinitionHandler(definition::SaveMenuDefinition);
   expr::InitExpressionEngine();
   expr::InitSurfaceGrid();
   hardcopy::InitHardCopy();

@@ -82,4 +82,16 @@ TEST(KeyScript, FaultsNameTheirPlace) {
   }
 }
 
+TEST(KeyScript, SaveDefNamesAFileOrLeavesItToTheProgram) {
+  std::vector<Item> items;
+  std::string error;
+  ASSERT_TRUE(key_script::Parse("{SaveDef}x{SaveDef:a b.fx}", items, error)) << error;
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0].kind, Item::Kind::SaveDefinition);
+  EXPECT_EQ(items[0].path, "");
+  EXPECT_EQ(items[2].kind, Item::Kind::SaveDefinition);
+  EXPECT_EQ(items[2].path, "a b.fx");
+  for (const char* script : {"{SaveDef:}", "{SaveDefs}"}) EXPECT_FALSE(key_script::Parse(script, items, error));
+}
+
 }  // namespace

@@ -464,6 +464,9 @@ class SdlFrontEnd final : public FrontEnd {
       case sdl_keys::WindowCommand::SaveScreen:
         SaveScreen();
         return;
+      case sdl_keys::WindowCommand::SaveDefinition:
+        SaveDefinition();
+        return;
       case sdl_keys::WindowCommand::ToggleFullScreen:
         ToggleFullScreen();
         return;
@@ -491,6 +494,15 @@ class SdlFrontEnd final : public FrontEnd {
     std::string error;
     const std::string title = SaveScreenNamedByTime(path, error) ? "Zerlin - screen saved as " + path
                                                                  : "Zerlin - screen not saved: " + error;
+    SDL_SetWindowTitle(window_, title.c_str());
+  }
+
+  // The definition as the menu holds it goes to a new file named after it;
+  // the title bar says where, as for the screen.
+  void SaveDefinition() {
+    std::string report;
+    const std::string title = SaveDefinitionNow("", report) ? "Zerlin - definition saved as " + report
+                                                            : "Zerlin - definition not saved: " + report;
     SDL_SetWindowTitle(window_, title.c_str());
   }
 
