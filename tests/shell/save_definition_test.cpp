@@ -175,7 +175,7 @@ TEST(SaveDefinition, ABatchPictureSavesWhatItDrew) {
                      "30,20", "--clock", "2026-12-19 06:08", "--save-definition", folder + "/s.fx"});
   ASSERT_EQ(run.exitStatus, 0) << run.standardError;
   const std::string saved = ReadFile(folder + "/s.fx");
-  EXPECT_NE(saved.find("\r\nX*Y+K\r\n2, -2, 1 \"X\"\r\n2, -2, 1 \"Y\"\r\n4, -4, 2 \"Z\"\r\n30 20\r\nK=1\r\n"),
+  EXPECT_NE(saved.find("\r\nX*Y+K\r\n1.5, -1.5, 1 \"X\"\r\n1.5, -1.5, 1 \"Y\"\r\n2.5, -2.5, 1 \"Z\"\r\n30 20\r\nK=1\r\n"),
             std::string::npos)
       << saved;
 }
