@@ -496,33 +496,26 @@ class SdlFrontEnd final : public FrontEnd {
   }
 
   void ToggleFullScreen() {
-    switch (fullScreen_) {
-      case FullScreen::Off:
-        // Without a window manager that answers, nothing would change but
-        // SDL's idea of the window's size, and the picture would be drawn
-        // for a window that is not there. The window itself then covers the
-        // display.
-        if (window_manager::MakesWindowsFullScreen(window_)) {
-          // The desktop's own mode: no mode switch, the picture scaled to fit.
-          SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
-          fullScreen_ = FullScreen::ByWindowManager;
-        } else {
-          CoverDisplay();
-          fullScreen_ = FullScreen::ByCoveringDisplay;
-        }
-        break;
-      case FullScreen::ByWindowManager:
-        SDL_SetWindowFullscreen(window_, 0);
-        fullScreen_ = FullScreen::Off;
-        break;
-      case FullScreen::ByCoveringDisplay:
-        SDL_SetWindowSize(window_, windowedBounds_.w, windowedBounds_.h);
-        SDL_SetWindowPosition(window_, windowedBounds_.x, windowedBounds_.y);
-        fullScreen_ = FullScreen::Off;
-        break;
+    if (coveringDisplay_) {
+      SDL_SetWindowSize(window_, windowedBounds_.w, windowedBounds_.h);
+      SDL_SetWindowPosition(window_, windowedBounds_.x, windowedBounds_.y);
+      coveringDisplay_ = false;
+    } else if (FullScreenBySystem()) {
+      SDL_SetWindowFullscreen(window_, 0);
+    } else if (window_manager::MakesWindowsFullScreen(window_)) {
+      // The desktop's own mode: no mode switch, the picture scaled to fit.
+      SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+      // Nothing would answer the request: only SDL's idea of the window's
+      // size would change, and the picture would be drawn for a window that
+      // is not there. The window itself covers the display instead.
+      CoverDisplay();
+      coveringDisplay_ = true;
     }
     FitPicture();
   }
+
+  bool FullScreenBySystem() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
 
   void CoverDisplay() {
     SDL_GetWindowPosition(window_, &windowedBounds_.x, &windowedBounds_.y);
@@ -546,7 +539,7 @@ class SdlFrontEnd final : public FrontEnd {
   // A window manager may let the window be made smaller than its least size,
   // and without one nothing keeps it from that.
   void KeepLeastSize() {
-    if (fullScreen_ != FullScreen::Off) return;
+    if (coveringDisplay_ || FullScreenBySystem()) return;
     int widthPx = 0;
     int heightPx = 0;
     SDL_GetWindowSize(window_, &widthPx, &heightPx);
@@ -671,9 +664,9 @@ class SdlFrontEnd final : public FrontEnd {
   bool beepWanted_{false};
   uint64_t titleResetMs_{0};  // 0: the plain title is shown
 
-  // How the window was made full screen, so that it is undone the same way.
-  enum class FullScreen { Off, ByWindowManager, ByCoveringDisplay };
-  FullScreen fullScreen_{FullScreen::Off};
+  // Full screen without a window manager: the window covers the display, and
+  // goes back to these bounds.
+  bool coveringDisplay_{false};
   SDL_Rect windowedBounds_{};
 
   AudioState audio_{AudioState::Untried};
