@@ -7,7 +7,7 @@
 # - Alt+Enter covers the display and a second one brings the window back;
 #   after each, and after every resize, the window shows the whole screen,
 #   centred, at the largest whole scale it holds. The window is never smaller
-#   than 640 x 480.
+#   than 640 x 480, and says so to the window manager.
 # - A --scale too large for the display is reported on stderr.
 # - A beep is heard (SDL's disk sound driver writes what it plays) and the
 #   sound library says nothing on the terminal when it finds no sound card.
@@ -16,7 +16,7 @@ set -u
 morvat=$1
 compare=$2
 out=$3
-for tool in Xvfb xdotool xwd xwininfo evilwm; do
+for tool in Xvfb xdotool xwd xwininfo xprop evilwm; do
   command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool not installed"; exit 77; }
 done
 rm -rf "$out"
@@ -96,17 +96,22 @@ expect_window() {
 }
 shots=0
 
-# Full screen on and off, and resizes: below the least size, and one the
-# picture does not fill.
+# Full screen on and off, and resizes: below the least size (without a
+# window manager; one is told the least size and keeps to it itself), and
+# one the picture does not fill.
 check_sizes() {
   local label=$1 windowed=$2
   expect_window "$label: at start" "$windowed"
+  xprop -id "$window" WM_NORMAL_HINTS | grep -q "minimum size: 640 by 480" ||
+    { echo "$label: the window manager is not told the least size:"; xprop -id "$window" WM_NORMAL_HINTS; fail=1; }
   xdotool key alt+Return
   expect_window "$label: Alt+Enter" "${display_width}x${display_height}"
   xdotool key alt+Return
   expect_window "$label: Alt+Enter again" "$windowed"
-  xdotool windowsize "$window" 300 200
-  expect_window "$label: made smaller than 640 x 480" 640x480
+  if [ -z "${wm:-}" ]; then
+    xdotool windowsize "$window" 300 200
+    expect_window "$label: made smaller than 640 x 480" 640x480
+  fi
   xdotool windowsize "$window" 900 700
   expect_window "$label: resized to 900 x 700" 900x700
   xdotool key alt+Return

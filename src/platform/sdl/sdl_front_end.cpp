@@ -106,12 +106,14 @@ class SdlFrontEnd final : public FrontEnd {
                                kScreenWidthPx * scale, kScreenHeightPx * scale,
                                SDL_WINDOW_RESIZABLE);
     if (window_ == nullptr) return FailOpen(reason);
-    SDL_SetWindowMinimumSize(window_, kScreenWidthPx, kScreenHeightPx);
 
     // No vsync: a present must never hold the program up.
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (renderer_ == nullptr) return FailOpen(reason);
+    // Only now: a renderer may make the window anew (for OpenGL on X11),
+    // and what the window manager was told of its least size goes with it.
+    SDL_SetWindowMinimumSize(window_, kScreenWidthPx, kScreenHeightPx);
     if (SDL_RenderSetLogicalSize(renderer_, kScreenWidthPx, kScreenHeightPx) != 0 ||
         SDL_RenderSetIntegerScale(renderer_, SDL_TRUE) != 0) {
       return FailOpen(reason);
