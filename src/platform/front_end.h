@@ -45,7 +45,8 @@ class FrontEnd {
   enum class Poll { Busy, Pending };
   virtual void PollInput(Poll poll) = 0;
 
-  // Sounds a tone and returns when it is over (or at once, headless).
+  // Sounds a tone after any still sounding and returns at once (headless:
+  // nothing is heard). The screen was presented just before.
   virtual void Tone(int frequencyHz, int durationMs) = 0;
 
   // Where the mouse pointer is, in screen pixels, when the user moved it in

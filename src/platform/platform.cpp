@@ -204,6 +204,7 @@ int Start(int argc, char** argv) {
         std::fprintf(stderr, "morvat: --scale wants a number from 1 to 8, not \"%s\"\n", value.c_str());
         return 2;
       }
+      options.windowScaleGiven = true;
     } else if (argument == "--render") {
       if (value.empty()) {
         std::fprintf(stderr, "morvat: --render wants the path of the PNG to write\n");
@@ -312,9 +313,15 @@ bool OpenScreen(std::string& reason) {
   std::unique_ptr<FrontEnd> frontEnd =
       state.options.headless ? MakeHeadlessFrontEnd(state.options) : MakeSdlFrontEnd(state.options);
   if (!frontEnd->Open(reason)) return false;
-  state.frontEnd = std::move(frontEnd);
-  framebuffer::MarkChanged();
+  UseFrontEnd(std::move(frontEnd));
   return true;
+}
+
+void UseFrontEnd(std::unique_ptr<FrontEnd> frontEnd) {
+  if (state.frontEnd) state.frontEnd->Close();
+  state.frontEnd = std::move(frontEnd);
+  state.shownOverlay = Overlay{};
+  framebuffer::MarkChanged();
 }
 
 FrontEnd* ActiveFrontEnd() { return state.frontEnd.get(); }

@@ -28,6 +28,7 @@ struct Options {
   std::string printerPath;        // --printer: where the hard copy's bytes go
   std::string clock;              // --clock "YYYY-MM-DD HH:MM": fixed date and time
   int windowScale{2};             // --scale: window size as a multiple of 640 x 480
+  bool windowScaleGiven{false};   // --scale was on the command line
   int mouseButtons{2};            // --mouse-buttons: buttons the mouse driver reports
   int pngScale{1};                // --png-scale: the PNG at the end of the run enlarged N times
   std::string saveDefinitionPath; // --save-definition: the definition file written when the run ends

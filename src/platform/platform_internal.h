@@ -2,6 +2,7 @@
 // Services the pieces of the platform layer offer each other.
 
 #include <ctime>
+#include <memory>
 #include <string>
 
 #include "platform/front_end.h"
@@ -14,6 +15,10 @@ bool OpenScreen(std::string& reason);
 
 // The open front end, or null before the screen is opened.
 FrontEnd* ActiveFrontEnd();
+
+// Puts an open front end in place of the one the options chose (tests watch
+// what the platform asks of theirs).
+void UseFrontEnd(std::unique_ptr<FrontEnd> frontEnd);
 
 // Shows the framebuffer and overlay if they changed since they were last
 // shown. `Soon` limits this to about 60 times a second (for a busy program

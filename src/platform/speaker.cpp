@@ -11,6 +11,8 @@ namespace speaker {
 void Tone(int frequencyHz, int durationMs) {
   platform::CountBeep();
   if (platform::FrontEnd* frontEnd = platform::ActiveFrontEnd()) {
+    // What was drawn just before a beep belongs with it.
+    platform::RefreshDisplay(platform::Refresh::Now);
     frontEnd->Tone(frequencyHz, durationMs);
     return;
   }

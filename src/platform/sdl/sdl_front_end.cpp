@@ -1,15 +1,17 @@
 // The front end of window runs: an SDL window that shows the framebuffer at
-// the largest integer scale that fits, with the console cursor and the mouse
-// pointer drawn over it; keys and typed text from the window; tones through
-// the sound device when there is one.
+// the largest integer scale that fits, centred, with the console cursor and
+// the mouse pointer drawn over it; keys and typed text from the window; tones
+// through the sound device when there is one.
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
-#include <vector>
 
 #include "platform/cp932.h"
 #include "platform/front_end.h"
@@ -18,11 +20,11 @@
 #include "platform/platform.h"
 #include "platform/platform_internal.h"
 #include "platform/sdl/sdl_key_map.h"
+#include "platform/sdl/tone_queue.h"
+#include "platform/sdl/window_manager.h"
 #include "platform/speaker.h"
 
 namespace platform {
-
-
 namespace {
 
 constexpr int kScreenWidthPx = 640;
@@ -36,12 +38,13 @@ constexpr uint32_t kIdleWaitMs = 250;
 // How often a busy program's checks for a key look at the window.
 constexpr uint64_t kPollIntervalMs = 5;
 
+// How long the title bar says where a screen was saved.
+constexpr uint64_t kSavedTitleMs = 4000;
+constexpr const char* kTitle = "Zerlin";
+
 constexpr int kBeepFrequencyHz = 1000;
 constexpr int kBeepDurationMs = 200;
 constexpr int kWantedSampleRateHz = 44100;
-constexpr double kToneAmplitude = 0.15 * 32767.0;
-// A short ramp at both ends of a tone keeps the speaker from clicking.
-constexpr int kToneFadeMs = 5;
 
 constexpr std::array<uint32_t, 16> MakeTextureColours() {
   std::array<uint32_t, 16> colours{};
@@ -60,27 +63,27 @@ constexpr const char* kPointerShape[] = {
 };
 constexpr size_t kPointerMaxRuns = 32;
 
-// A square wave like the PC speaker's, faded in and out.
-void FillToneSamples(std::vector<int16_t>& samples, int frequencyHz, int sampleRateHz) {
-  const size_t count = samples.size();
-  const size_t fadeSamples =
-      std::min(count / 2, static_cast<size_t>(sampleRateHz) * kToneFadeMs / 1000);
-  const double cyclesPerSample = static_cast<double>(frequencyHz) / sampleRateHz;
-  double phase = 0.0;
-  for (size_t index = 0; index < count; ++index) {
-    double level = phase < 0.5 ? kToneAmplitude : -kToneAmplitude;
-    const size_t fromEnd = count - 1 - index;
-    const size_t fromEdge = std::min(index, fromEnd);
-    if (fromEdge < fadeSamples) level *= static_cast<double>(fromEdge) / fadeSamples;
-    samples[index] = static_cast<int16_t>(level);
-    phase += cyclesPerSample;
-    if (phase >= 1.0) phase -= 1.0;
+// The sound library's own complaints (eight lines of them when there is no
+// sound card) are not for the user: without a device the beeps are silent.
+using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int error, const char* format,
+                                  ...);
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void SilenceAlsa() {
+  // Loaded here, before SDL loads it, and kept, so that the handler is the
+  // one SDL's sound driver meets.
+  void* library = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) return;
+  using SetHandler = int (*)(AlsaErrorHandler);
+  if (auto setHandler = reinterpret_cast<SetHandler>(dlsym(library, "snd_lib_error_set_handler"))) {
+    setHandler(IgnoreAlsaError);
   }
 }
 
 class SdlFrontEnd final : public FrontEnd {
  public:
-  explicit SdlFrontEnd(const Options& options) : requestedScale_(options.windowScale) {}
+  explicit SdlFrontEnd(const Options& options)
+      : requestedScale_(options.windowScale), scaleGiven_(options.windowScaleGiven) {}
   ~SdlFrontEnd() override { Close(); }
 
   SdlFrontEnd(const SdlFrontEnd&) = delete;
@@ -99,16 +102,18 @@ class SdlFrontEnd final : public FrontEnd {
     videoStarted_ = true;
 
     const int scale = FittingScale();
-    window_ = SDL_CreateWindow("Zerlin", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                kScreenWidthPx * scale, kScreenHeightPx * scale,
                                SDL_WINDOW_RESIZABLE);
     if (window_ == nullptr) return FailOpen(reason);
-    SDL_SetWindowMinimumSize(window_, kScreenWidthPx, kScreenHeightPx);
 
     // No vsync: a present must never hold the program up.
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (renderer_ == nullptr) return FailOpen(reason);
+    // Only now: a renderer may make the window anew (for OpenGL on X11),
+    // and what the window manager was told of its least size goes with it.
+    SDL_SetWindowMinimumSize(window_, kScreenWidthPx, kScreenHeightPx);
     if (SDL_RenderSetLogicalSize(renderer_, kScreenWidthPx, kScreenHeightPx) != 0 ||
         SDL_RenderSetIntegerScale(renderer_, SDL_TRUE) != 0) {
       return FailOpen(reason);
@@ -133,11 +138,11 @@ class SdlFrontEnd final : public FrontEnd {
 
   void AwaitInput() override {
     if (!videoStarted_) return;
-    uint32_t timeoutMs = kIdleWaitMs;
-    if (overlay_.cursorVisible) {
-      const uint64_t nowMs = SDL_GetTicks64();
-      timeoutMs = nowMs >= nextBlinkMs_ ? 0 : static_cast<uint32_t>(nextBlinkMs_ - nowMs);
-    }
+    const uint64_t nowMs = SDL_GetTicks64();
+    uint64_t wakeMs = nowMs + kIdleWaitMs;
+    if (overlay_.cursorVisible) wakeMs = std::min(wakeMs, nextBlinkMs_);
+    if (titleResetMs_ != 0) wakeMs = std::min(wakeMs, titleResetMs_);
+    const uint32_t timeoutMs = wakeMs <= nowMs ? 0 : static_cast<uint32_t>(wakeMs - nowMs);
     SDL_Event event;
     const bool gotEvent =
         timeoutMs == 0 ? SDL_PollEvent(&event) != 0 : SDL_WaitEventTimeout(&event, timeoutMs) != 0;
@@ -155,28 +160,12 @@ class SdlFrontEnd final : public FrontEnd {
     FinishInput();
   }
 
+  // The sound device plays the tone from its own thread.
   void Tone(int frequencyHz, int durationMs) override {
-    if (durationMs <= 0) return;
-    if (!videoStarted_) {
-      SDL_Delay(static_cast<uint32_t>(durationMs));
-      return;
-    }
-    Render();
-    const uint64_t endMs = SDL_GetTicks64() + static_cast<uint64_t>(durationMs);
-    StartTone(frequencyHz, durationMs);
-    // The window stays alive while the tone sounds: keys typed meanwhile are
-    // kept, and a cover or resize is drawn again.
-    for (uint64_t nowMs = SDL_GetTicks64(); nowMs < endMs; nowMs = SDL_GetTicks64()) {
-      uint64_t waitMs = endMs - nowMs;
-      if (overlay_.cursorVisible) {
-        waitMs = std::min(waitMs, nextBlinkMs_ > nowMs ? nextBlinkMs_ - nowMs : uint64_t{1});
-      }
-      SDL_Event event;
-      if (SDL_WaitEventTimeout(&event, static_cast<int>(waitMs)) != 0) HandleEvent(event);
-      HandlePendingEvents();
-      AdvanceBlink(SDL_GetTicks64());
-      if (renderWanted_) Render();
-    }
+    if (durationMs <= 0 || !videoStarted_ || !OpenAudio()) return;
+    SDL_LockAudioDevice(audioDevice_);
+    toneQueue_->Add(frequencyHz, durationMs);
+    SDL_UnlockAudioDevice(audioDevice_);
   }
 
   bool TakePointerMotion(int& xPx, int& yPx) override {
@@ -224,6 +213,7 @@ class SdlFrontEnd final : public FrontEnd {
     }
     // Nothing may start the sound again once the window is gone.
     audio_ = AudioState::Unavailable;
+    toneQueue_.reset();
     if (videoStarted_ && window_ != nullptr) SDL_StopTextInput();
     if (texture_ != nullptr) {
       SDL_DestroyTexture(texture_);
@@ -273,7 +263,7 @@ class SdlFrontEnd final : public FrontEnd {
   }
 
   // The scale asked for, made smaller while the window would not fit the
-  // display.
+  // display. A user who chose the scale is told.
   int FittingScale() const {
     int scale = std::max(1, requestedScale_);
     SDL_Rect usable;
@@ -281,6 +271,13 @@ class SdlFrontEnd final : public FrontEnd {
       while (scale > 1 &&
              (kScreenWidthPx * scale > usable.w || kScreenHeightPx * scale > usable.h)) {
         --scale;
+      }
+      if (scale < requestedScale_ && scaleGiven_) {
+        std::fprintf(stderr,
+                     "morvat: the window opens at scale %d (%d x %d), since scale %d (%d x %d) would not fit "
+                     "the screen's %d x %d\n",
+                     scale, kScreenWidthPx * scale, kScreenHeightPx * scale, requestedScale_,
+                     kScreenWidthPx * requestedScale_, kScreenHeightPx * requestedScale_, usable.w, usable.h);
       }
     }
     return scale;
@@ -409,11 +406,15 @@ class SdlFrontEnd final : public FrontEnd {
 
   void FinishInput() {
     HandlePendingEvents();
-    AdvanceBlink(SDL_GetTicks64());
+    const uint64_t nowMs = SDL_GetTicks64();
+    AdvanceBlink(nowMs);
+    if (titleResetMs_ != 0 && nowMs >= titleResetMs_) {
+      titleResetMs_ = 0;
+      SDL_SetWindowTitle(window_, kTitle);
+    }
     if (renderWanted_) Render();
-    // The beep for untypable text waits until the events are handled, since
-    // a tone handles events itself. It goes through the speaker so that it is
-    // counted like every other beep.
+    // The beep for untypable text comes once the events are handled. It goes
+    // through the speaker so that it is counted like every other beep.
     if (beepWanted_) {
       beepWanted_ = false;
       speaker::Tone(kBeepFrequencyHz, kBeepDurationMs);
@@ -492,9 +493,11 @@ class SdlFrontEnd final : public FrontEnd {
   void SaveScreen() {
     std::string path;
     std::string error;
-    const std::string title = SaveScreenNamedByTime(path, error) ? "Zerlin - screen saved as " + path
-                                                                 : "Zerlin - screen not saved: " + error;
+    const std::string title = SaveScreenNamedByTime(path, error)
+                                  ? std::string(kTitle) + " - screen saved as " + path
+                                  : std::string(kTitle) + " - screen not saved: " + error;
     SDL_SetWindowTitle(window_, title.c_str());
+    titleResetMs_ = SDL_GetTicks64() + kSavedTitleMs;
   }
 
   // The definition as the menu holds it goes to a new file named after it;
@@ -507,10 +510,55 @@ class SdlFrontEnd final : public FrontEnd {
   }
 
   void ToggleFullScreen() {
-    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    // The desktop's own mode: no mode switch, the picture scaled to fit.
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (coveringDisplay_) {
+      SDL_SetWindowSize(window_, windowedBounds_.w, windowedBounds_.h);
+      SDL_SetWindowPosition(window_, windowedBounds_.x, windowedBounds_.y);
+      coveringDisplay_ = false;
+    } else if (FullScreenBySystem()) {
+      SDL_SetWindowFullscreen(window_, 0);
+    } else if (window_manager::MakesWindowsFullScreen(window_)) {
+      // The desktop's own mode: no mode switch, the picture scaled to fit.
+      SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+      // Nothing would answer the request: only SDL's idea of the window's
+      // size would change, and the picture would be drawn for a window that
+      // is not there. The window itself covers the display instead.
+      CoverDisplay();
+      coveringDisplay_ = true;
+    }
+    FitPicture();
+  }
+
+  bool FullScreenBySystem() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
+
+  void CoverDisplay() {
+    SDL_GetWindowPosition(window_, &windowedBounds_.x, &windowedBounds_.y);
+    SDL_GetWindowSize(window_, &windowedBounds_.w, &windowedBounds_.h);
+    SDL_Rect display{0, 0, kScreenWidthPx, kScreenHeightPx};
+    const int displayIndex = SDL_GetWindowDisplayIndex(window_);
+    if (displayIndex >= 0) SDL_GetDisplayBounds(displayIndex, &display);
+    SDL_SetWindowPosition(window_, display.x, display.y);
+    SDL_SetWindowSize(window_, display.w, display.h);
+  }
+
+  // The picture at the largest whole scale the window holds, centred. The
+  // renderer is told again after every change of size, since a change that
+  // SDL made itself reaches it through no event.
+  void FitPicture() {
+    SDL_RenderSetLogicalSize(renderer_, kScreenWidthPx, kScreenHeightPx);
+    PlaceTextInput();
     renderWanted_ = true;
+  }
+
+  // A window manager may let the window be made smaller than its least size,
+  // and without one nothing keeps it from that.
+  void KeepLeastSize() {
+    if (coveringDisplay_ || FullScreenBySystem()) return;
+    int widthPx = 0;
+    int heightPx = 0;
+    SDL_GetWindowSize(window_, &widthPx, &heightPx);
+    if (widthPx >= kScreenWidthPx && heightPx >= kScreenHeightPx) return;
+    SDL_SetWindowSize(window_, std::max(widthPx, kScreenWidthPx), std::max(heightPx, kScreenHeightPx));
   }
 
   void HandleText(const char* utf8) {
@@ -547,8 +595,8 @@ class SdlFrontEnd final : public FrontEnd {
     switch (windowEvent) {
       case SDL_WINDOWEVENT_SIZE_CHANGED:
       case SDL_WINDOWEVENT_RESIZED:
-        PlaceTextInput();
-        renderWanted_ = true;
+        KeepLeastSize();
+        FitPicture();
         break;
       case SDL_WINDOWEVENT_EXPOSED:
       case SDL_WINDOWEVENT_SHOWN:
@@ -565,6 +613,7 @@ class SdlFrontEnd final : public FrontEnd {
   bool OpenAudio() {
     if (audio_ != AudioState::Untried) return audio_ == AudioState::Ready;
     audio_ = AudioState::Unavailable;
+    SilenceAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     audioStarted_ = true;
     SDL_AudioSpec wanted{};
@@ -572,6 +621,8 @@ class SdlFrontEnd final : public FrontEnd {
     wanted.format = AUDIO_S16SYS;
     wanted.channels = 1;
     wanted.samples = 1024;
+    wanted.callback = FillAudio;
+    wanted.userdata = this;
     SDL_AudioSpec obtained{};
     audioDevice_ =
         SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
@@ -582,25 +633,24 @@ class SdlFrontEnd final : public FrontEnd {
       audioStarted_ = false;
       return false;
     }
-    sampleRateHz_ = obtained.freq;
+    toneQueue_.emplace(obtained.freq);
+    // The device plays from now on, silence between the tones: SDL's sound
+    // thread runs even while a device is paused, so pausing would save
+    // nothing.
+    SDL_PauseAudioDevice(audioDevice_, 0);
     audio_ = AudioState::Ready;
     return true;
   }
 
-  void StartTone(int frequencyHz, int durationMs) {
-    if (!OpenAudio()) return;
-    // A tone the device cannot carry is silence of the same length.
-    if (frequencyHz <= 0 || frequencyHz >= sampleRateHz_ / 2) return;
-    const size_t count = static_cast<size_t>(sampleRateHz_) * static_cast<size_t>(durationMs) / 1000;
-    if (count == 0) return;
-    toneSamples_.resize(count);
-    FillToneSamples(toneSamples_, frequencyHz, sampleRateHz_);
-    SDL_QueueAudio(audioDevice_, toneSamples_.data(),
-                   static_cast<uint32_t>(count * sizeof(int16_t)));
-    SDL_PauseAudioDevice(audioDevice_, 0);
+  // Runs on the sound device's thread, with the device locked.
+  static void FillAudio(void* userdata, uint8_t* stream, int lengthBytes) {
+    auto* frontEnd = static_cast<SdlFrontEnd*>(userdata);
+    const size_t count = static_cast<size_t>(lengthBytes) / sizeof(int16_t);
+    frontEnd->toneQueue_->Fill(reinterpret_cast<int16_t*>(stream), count);
   }
 
   int requestedScale_;
+  bool scaleGiven_;
   bool videoStarted_{false};
   SDL_Window* window_{nullptr};
   SDL_Renderer* renderer_{nullptr};
@@ -626,12 +676,17 @@ class SdlFrontEnd final : public FrontEnd {
 
   bool controlTextSuppressed_{false};
   bool beepWanted_{false};
+  uint64_t titleResetMs_{0};  // 0: the plain title is shown
+
+  // Full screen without a window manager: the window covers the display, and
+  // goes back to these bounds.
+  bool coveringDisplay_{false};
+  SDL_Rect windowedBounds_{};
 
   AudioState audio_{AudioState::Untried};
   bool audioStarted_{false};
   SDL_AudioDeviceID audioDevice_{0};
-  int sampleRateHz_{0};
-  std::vector<int16_t> toneSamples_;
+  std::optional<ToneQueue> toneQueue_;
 };
 
 }  // namespace
