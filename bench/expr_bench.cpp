@@ -15,7 +15,7 @@
 #include "expr/expression_engine.h"
 #include "expr/rpn_code.h"
 #include "expr/rpn_evaluation.h"
-#include "menus/fixed_text.h"
+#include "text/fixed_text.h"
 #include "platform/graphics.h"
 #include "platform/platform.h"
 

@@ -11,8 +11,8 @@
 #include "expr/expression_engine.h"
 #include "expr/rpn_evaluation.h"
 #include "fuzz_support.h"
-#include "menus/console_text.h"
-#include "menus/fixed_text.h"
+#include "text/console_text.h"
+#include "text/fixed_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string input(reinterpret_cast<const char*>(data), size);

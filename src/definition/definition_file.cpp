@@ -7,8 +7,8 @@
 
 #include "definition/definition_screens.h"
 #include "definition/text_reader.h"
-#include "menus/console_text.h"
-#include "menus/fixed_text.h"
+#include "text/console_text.h"
+#include "text/fixed_text.h"
 #include "platform/cp932.h"
 #include "platform/dos.h"
 #include "platform/files.h"

@@ -2,7 +2,7 @@
 
 #include "definition/definition.h"
 #include "definition/definition_file.h"
-#include "menus/fixed_text.h"
+#include "text/fixed_text.h"
 #include "menus/menu.h"
 
 namespace definition {

@@ -10,7 +10,7 @@
 
 #include "definition/definition_file.h"
 #include "definition/definition_screens.h"
-#include "menus/fixed_text.h"
+#include "text/fixed_text.h"
 #include "platform/cp932.h"
 #include "platform/files.h"
 

@@ -8,8 +8,8 @@
 #include "expr/rpn_code.h"
 #include "expr/rpn_conversion.h"
 #include "expr/rpn_evaluation.h"
-#include "menus/console_text.h"
-#include "menus/fixed_text.h"
+#include "text/console_text.h"
+#include "text/fixed_text.h"
 
 namespace expr {
 namespace {

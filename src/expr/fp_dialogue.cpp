@@ -3,8 +3,8 @@
 #include <cfenv>
 #include <cstring>
 
-#include "menus/console_text.h"
-#include "menus/fixed_text.h"
+#include "text/console_text.h"
+#include "text/fixed_text.h"
 #include "platform/dos.h"
 
 namespace expr {

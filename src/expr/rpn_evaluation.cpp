@@ -5,8 +5,8 @@
 
 #include "expr/error_function.h"
 #include "expr/fp_dialogue.h"
-#include "menus/console_text.h"
-#include "menus/fixed_text.h"
+#include "text/console_text.h"
+#include "text/fixed_text.h"
 
 namespace expr {
 namespace {

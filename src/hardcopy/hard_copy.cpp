@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "hardcopy/error_writer.h"
-#include "menus/console_text.h"
-#include "menus/fixed_text.h"
+#include "text/console_text.h"
+#include "text/fixed_text.h"
 #include "platform/cp932.h"
 #include "platform/dos.h"
 #include "platform/graphics.h"

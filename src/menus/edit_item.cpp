@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string>
 
-#include "menus/console_text.h"
-#include "menus/decimal_text.h"
-#include "menus/fixed_text.h"
+#include "text/console_text.h"
+#include "text/decimal_text.h"
+#include "text/fixed_text.h"
 #include "platform/dos.h"
 
 namespace menu {

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <new>
 
-#include "menus/console_text.h"
+#include "text/console_text.h"
 #include "menus/edit_item.h"
-#include "menus/fixed_text.h"
+#include "text/fixed_text.h"
 #include "platform/dos.h"
 
 namespace menu {

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "menus/fixed_text.h"
-#include "menus/scale_number.h"
+#include "text/fixed_text.h"
+#include "text/scale_number.h"
 #include "platform/graphics.h"
 #include "render/graphics_text.h"
 #include "render/line_primitives.h"

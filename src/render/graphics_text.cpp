@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "menus/console_text.h"
-#include "menus/fixed_text.h"
+#include "text/console_text.h"
+#include "text/fixed_text.h"
 #include "platform/dos.h"
 #include "platform/graphics.h"
 #include "platform/video_bios.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <utility>
 
-#include "menus/fixed_text.h"
+#include "text/fixed_text.h"
 
 namespace render {
 namespace {

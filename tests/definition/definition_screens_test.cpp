@@ -5,7 +5,7 @@
 #include "definition/definition.h"
 #include "definition/definition_file.h"
 #include "definition/definition_screens.h"
-#include "menus/fixed_text.h"
+#include "text/fixed_text.h"
 #include "menus/menu.h"
 #include "support/in_process.h"
 

@@ -12,7 +12,7 @@
 #include "definition/definition_file.h"
 #include "definition/definition_screens.h"
 #include "expr/expression_engine.h"
-#include "menus/console_text.h"
+#include "text/console_text.h"
 #include "menus/menu.h"
 #include "platform/platform.h"
 #include "render/surface_lines.h"

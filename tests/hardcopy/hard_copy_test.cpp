@@ -14,7 +14,7 @@
 #include "definition/definition_file.h"
 #include "hardcopy/band_reader.h"
 #include "hardcopy/error_writer.h"
-#include "menus/console_text.h"
+#include "text/console_text.h"
 #include "menus/menu.h"
 #include "platform/dos.h"
 #include "platform/graphics.h"

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "menus/console_text.h"
-#include "menus/fixed_text.h"
+#include "text/console_text.h"
+#include "text/fixed_text.h"
 #include "menus/menu.h"
 #include "support/in_process.h"
 

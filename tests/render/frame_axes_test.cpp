@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "menus/fixed_text.h"
+#include "text/fixed_text.h"
 #include "platform/graphics.h"
 #include "platform/video_bios.h"
 #include "render/view_transform.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "menus/fixed_text.h"
+#include "text/fixed_text.h"
 #include "platform/graphics.h"
 #include "platform/video_bios.h"
 #include "render/line_primitives.h"

@@ -1,10 +1,10 @@
-#include "menus/console_text.h"
+#include "text/console_text.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "menus/fixed_text.h"
+#include "text/fixed_text.h"
 #include "platform/speaker.h"
 #include "platform/video_bios.h"
 

@@ -1,4 +1,4 @@
-#include "menus/scale_number.h"
+#include "text/scale_number.h"
 
 #include <cmath>
 #include <cstdio>

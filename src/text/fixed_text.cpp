@@ -1,4 +1,4 @@
-#include "menus/fixed_text.h"
+#include "text/fixed_text.h"
 
 #include <cstring>
 #include <string>

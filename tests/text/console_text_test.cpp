@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "menus/console_text.h"
-#include "menus/fixed_text.h"
+#include "text/console_text.h"
+#include "text/fixed_text.h"
 #include "platform/platform.h"
 #include "support/in_process.h"
 

@@ -1,4 +1,4 @@
-#include "menus/decimal_text.h"
+#include "text/decimal_text.h"
 
 #include <cmath>
 #include <cstdlib>
