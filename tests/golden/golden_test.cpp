@@ -23,9 +23,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <ostream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "definition/definition.h"
@@ -67,8 +67,6 @@ struct GoldenCase {
   // "Z zero", "X name".
   std::vector<std::string> covered{};
 };
-
-void PrintTo(const GoldenCase& c, std::ostream* out) { *out << c.name; }
 
 std::string Repeat(const std::string& key, int count) {
   std::string keys;
@@ -402,10 +400,8 @@ bool RemakeAsked() {
   return value != nullptr && std::string(value) == "1";
 }
 
-class Golden : public ::testing::TestWithParam<GoldenCase> {};
-
-TEST_P(Golden, ScreenIsTheReviewedPicture) {
-  const GoldenCase& c = GetParam();
+// Runs the case and compares its picture with the reference.
+void CheckPicture(const GoldenCase& c) {
   const std::string actualPath = GoldenOutputPath(c.name + "-ACTUAL.png");
   const std::string diffPath = GoldenOutputPath(c.name + "-DIFF.png");
   const std::string referencePath = kReferenceDir + "/" + c.name + ".png";
@@ -443,6 +439,7 @@ TEST_P(Golden, ScreenIsTheReviewedPicture) {
   ASSERT_EQ(actual.height, 480);
 
   CheckByRule(c, DefinitionOf(c, file), actual);
+  const bool brokeARule = ::testing::Test::HasFailure();
 
   png_reader::Image reference;
   const bool haveReference = png_reader::Read(referencePath, reference, error);
@@ -452,7 +449,7 @@ TEST_P(Golden, ScreenIsTheReviewedPicture) {
 
   if (RemakeAsked()) {
     // A picture that breaks a rule is never made a reference.
-    if (HasFailure()) return;
+    if (brokeARule) return;
     if (!same) {
       std::filesystem::copy_file(actualPath, referencePath, std::filesystem::copy_options::overwrite_existing);
       std::printf("remade %s\n", referencePath.c_str());
@@ -479,8 +476,23 @@ TEST_P(Golden, ScreenIsTheReviewedPicture) {
   if (same) unlink(actualPath.c_str());
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, Golden, ::testing::ValuesIn(Cases()),
-                         [](const ::testing::TestParamInfo<GoldenCase>& info) { return info.param.name; });
+// One test for each case: Golden.NAME.
+class GoldenPicture : public ::testing::Test {
+ public:
+  explicit GoldenPicture(GoldenCase c) : case_(std::move(c)) {}
+  void TestBody() override { CheckPicture(case_); }
+
+ private:
+  GoldenCase case_;
+};
+
+[[maybe_unused]] const bool kRegistered = [] {
+  for (const GoldenCase& c : Cases()) {
+    ::testing::RegisterTest("Golden", c.name.c_str(), nullptr, nullptr, __FILE__, __LINE__,
+                            [c]() -> ::testing::Test* { return new GoldenPicture(c); });
+  }
+  return true;
+}();
 
 // The projection the rule checks use gives the documented pixels of the
 // built-in definition.

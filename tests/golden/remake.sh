@@ -12,8 +12,8 @@ build=${1:-build}
 cmake --build "$build" -j8 --target golden_tests
 tests=$build/tests/golden_tests
 ZERLIN_REMAKE_GOLDEN=1 "$tests" --gtest_brief=1
-# The cases, as the test lists them: "  ScreenIsTheReviewedPicture/NAME  # ...".
-cases=$("$tests" --gtest_list_tests | sed -n 's|^  ScreenIsTheReviewedPicture/\([A-Za-z0-9_]*\).*|\1|p')
+# The cases, as the test lists them: the tests of "Golden.", one a line.
+cases=$("$tests" --gtest_list_tests | awk '/^Golden\.$/ { on = 1; next } /^[^ ]/ { on = 0 } on { print $1 }')
 [ -n "$cases" ] || { echo "remake.sh: the test lists no cases" >&2; exit 1; }
 for reference in tests/golden/reference/*.png; do
   [ -e "$reference" ] || continue
