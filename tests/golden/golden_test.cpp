@@ -23,7 +23,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,16 +46,10 @@ constexpr char kClockInTitle[] = "'26-12-19 06:08  ";
 const std::string kReferenceDir = std::string(GOLDEN_DIR) + "/reference";
 const std::string kExamplesDir = EXAMPLES_DIR;
 
-// A definition file of a case, written to the output folder before the run.
-struct Fixture {
-  std::string fileName{};
-  std::string content{};
-};
-
 struct GoldenCase {
   std::string name{};                  // the reference is reference/NAME.png
   std::string file{};                  // a definition file given first, or empty
-  Fixture fixture{};                   // or a file written for the case
+  std::string fixture{};               // or the text of a file NAME.fx written for the case
   std::vector<std::string> options{};  // --view, --grid, ... (--render runs)
   std::string keys{};                  // empty: a --render run; else a headless run with this key script
   std::string title{};                 // the Name on the title row
@@ -107,12 +100,13 @@ std::vector<GoldenCase> Cases() {
        .covered = {"O", "P1", "P2", "P4", "X number", "X name"}},
       {.name = "builtin_grid_20", .options = {"--grid", "20"}, .title = builtIn},
       {.name = "builtin_grid_40", .options = {"--grid", "40"}, .title = builtIn},
-      // Z ranges that cut the surface: at the top, and at both ends above 0.
+      // Z ranges that cut the surface: at its top, and one above 0 that cuts
+      // it at both ends.
       {.name = "z_range_cuts_top",
-       .fixture = {"z_range_cuts_top.fx", BuiltInSurfaceWithZ("1.5, -0.5, 0.5 \"Ｚ\"")},
+       .fixture = BuiltInSurfaceWithZ("1.5, -0.5, 0.5 \"Ｚ\""),
        .title = "z_range_cuts_top"},
       {.name = "z_range_above_zero",
-       .fixture = {"z_range_above_zero.fx", BuiltInSurfaceWithZ("1.5, 0.3, 0.5 \"Ｚ\"")},
+       .fixture = BuiltInSurfaceWithZ("1.5, 0.3, 0.5 \"Ｚ\""),
        .title = "z_range_above_zero"},
       // In "Grid & Prin", "Scale 目盛数字" switched off; back, then Draw.
       {.name = "builtin_numbers_off",
@@ -123,12 +117,12 @@ std::vector<GoldenCase> Cases() {
       // The summaries: the first after the first family (it has two), and
       // the last after the second family.
       {.name = "failing_samples_first_family",
-       .fixture = {"fails.fx", kFailingSamples},
+       .fixture = kFailingSamples,
        .keys = NameThenDraw("fails"),
        .title = "fails",
        .message = "負数の平方根があった"},
       {.name = "failing_samples_second_family",
-       .fixture = {"fails.fx", kFailingSamples},
+       .fixture = kFailingSamples,
        .keys = NameThenDraw("fails") + "xxx",
        .title = "fails",
        .message = "負数 Log があった"},
@@ -409,11 +403,11 @@ void CheckPicture(const GoldenCase& c) {
   unlink(diffPath.c_str());
 
   std::string file = c.file;
-  if (!c.fixture.fileName.empty()) {
-    file = GoldenOutputPath(c.fixture.fileName);
+  if (!c.fixture.empty()) {
+    file = GoldenOutputPath(c.name + ".fx");
     FILE* out = std::fopen(file.c_str(), "wb");
     ASSERT_NE(out, nullptr) << file;
-    std::fwrite(c.fixture.content.data(), 1, c.fixture.content.size(), out);
+    std::fwrite(c.fixture.data(), 1, c.fixture.size(), out);
     std::fclose(out);
   }
   std::vector<std::string> arguments;
