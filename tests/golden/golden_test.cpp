@@ -136,6 +136,7 @@ std::vector<GoldenCase> Cases() {
   // on the floor edges of the frame.
   const std::vector<std::pair<std::string, std::vector<std::string>>> coveredInExamples = {
       {"gauss", {"O", "P3", "P4"}},
+      {"ripple", {"P3"}},
   };
   for (const std::string& example : examples) {
     GoldenCase c{.name = "example_" + example, .file = kExamplesDir + "/" + example + ".fx", .title = example};
