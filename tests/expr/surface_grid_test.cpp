@@ -14,8 +14,10 @@
 #include "expr/expression_engine.h"
 #include "text/console_text.h"
 #include "menus/menu.h"
+#include "platform/graphics.h"
 #include "platform/platform.h"
 #include "render/surface_lines.h"
+#include "render/view_transform.h"
 #include "support/in_process.h"
 
 namespace {
@@ -91,6 +93,18 @@ TEST_F(DrawSurface, DefaultOrderColoursAndDirections) {
     EXPECT_FALSE(alongY[n].upward) << n;  // angleX < 0
   }
   EXPECT_EQ(expr::SurfaceEvaluationCount(), 2u * 11 * 281);
+}
+
+// Each family starts with fresh horizons: on a flat surface the second
+// family's lines cross the first's, where the old horizons would hide them.
+TEST_F(DrawSurface, EachFamilyStartsWithFreshHorizons) {
+  Start();
+  menu::SetItemText(menu::Slot(definition::kSlotFormula).item.text, "0");
+  Draw();
+  // Line 20 of constant x (x = 1.4, the sixth drawn: colour 5) at sample 14
+  // (y = -1.7), half-way between two lines of constant y.
+  const render::ScreenPoint p = render::ProjectPoint(20 * (2.8 / 40), 14 * (6.0 / 280) - 2.0, 0.0);
+  EXPECT_EQ(graphics::ReadPixel(p.x, p.y), 5);
 }
 
 TEST_F(DrawSurface, PositiveAndZeroAnglesChangeTheDirections) {
