@@ -424,7 +424,7 @@ void InitDefinitionScreens() {
     WriteLine(Sj(" リードエラー"));
     dos::Exit(1);
   }
-  BuildDefinitionMenu(true);
+  BuildDefinitionMenu(definition::NameEntry::Reset);
   CollectDefinition();
 }
 

@@ -141,7 +141,7 @@ int RoundGridLines(int value) {
   return 10;
 }
 
-void BuildDefinitionMenu(bool resetName) {
+void BuildDefinitionMenu(NameEntry nameEntry) {
   const bool loaded = CurrentLoadStatus() == LoadStatus::Loaded;
   menu::SetLastMainIndex(menu::kMainSlots - 1);
   for (int i = 0; i < menu::kMainSlots; ++i) {
@@ -158,7 +158,7 @@ void BuildDefinitionMenu(bool resetName) {
     item.edited = false;
     item.isCommand = false;
   }
-  if (resetName) {
+  if (nameEntry == NameEntry::Reset) {
     MenuItem& name = menu::Slot(kSlotName).item;
     fixed_text::Copy(name.label, "Name");
     name.kind = ItemKind::TextItem;

@@ -35,9 +35,10 @@ enum ViewItem : int {
 };
 enum GridItem : int { kGridLines = 0, kGridShowScale = 1, kGridPrinterOffset = 2, kGridPrinterDouble = 3 };
 
-// Fills every slot and sub-menu from the start-up values. With resetName
-// false the name entry keeps what the user typed.
-void BuildDefinitionMenu(bool resetName);
+// Fills every slot and sub-menu from the start-up values; the name entry
+// is reset too, or keeps what the user typed.
+enum class NameEntry { Reset, Keep };
+void BuildDefinitionMenu(NameEntry name);
 
 // Copies the menu values into the definition, rounds the grid-line count to
 // 10, 20 or 40 (also in the menu) and sets `changed` when an entry that

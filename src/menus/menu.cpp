@@ -251,7 +251,7 @@ void Navigate(Move move) {
   } else {
     state.mainIndex = NavigateIndex(move, state.mainIndex, state.lastMainIndex, state.layout.rowsPerColumn);
   }
-  DrawMenu(true);
+  DrawMenu(menu::MenuPart::MarkersOnly);
   DrawMarkers();
 }
 
@@ -267,13 +267,13 @@ void CloseSubmenu(const Submenu& submenu) {
     const int first = cell.row * kScreenColumns + cell.column;
     if (values[i].first >= first && values[i].end <= first + submenu.columnWidth + 2) values[i] = CellRun{};
   }
-  DrawMenu(false);
+  DrawMenu(menu::MenuPart::Whole);
 }
 
 void Edit(MenuItem& item, MenuPlace place) {
   EditItem(item, place);
   if (place == MenuPlace::Submenu) DrawMarkers();
-  DrawMenu(false);
+  DrawMenu(menu::MenuPart::Whole);
 }
 
 enum class KeyStep { None, Up, Down, Left, Right, Select, Edit };
@@ -397,9 +397,9 @@ void SelectItem(int mainIndex) {
   state.subIndex = 0;
 }
 
-void DrawMenu(bool markOnly) {
+void DrawMenu(MenuPart part) {
   EraseMarkers();
-  if (!markOnly) {
+  if (part == MenuPart::Whole) {
     console_text::HideCursor();
     for (int i = 0; i <= state.lastMainIndex; ++i) {
       const Cell cell = MainCell(i);
@@ -456,7 +456,7 @@ MenuChoice RunMenu() {
           MenuSlot& slot = state.slots[state.mainIndex];
           if (slot.hasSubmenu) {
             state.mode = Mode::Submenu;
-            DrawMenu(false);
+            DrawMenu(menu::MenuPart::Whole);
           } else if (slot.item.isCommand) {
             return MenuChoice{static_cast<uint16_t>(state.mainIndex), 0};
           } else if (slot.item.editable) {

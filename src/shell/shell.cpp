@@ -50,12 +50,12 @@ bool DrawCommand() {
   ClearToEndOfLine();
   definition::CollectDefinition();
   ShowTitle();
-  menu::DrawMenu(false);
+  menu::DrawMenu(menu::MenuPart::Whole);
   if (fixed_text::Length(TheDefinition().name) == 0) {
     state.nameReminderShown = true;
     ShowMessage(Sj("まず Name をセットすること、Enter をタイプの後,変更出来る "));
     menu::SelectItem(definition::kSlotName);
-    menu::DrawMenu(false);
+    menu::DrawMenu(menu::MenuPart::Whole);
     Beep();
     return false;
   }
@@ -66,7 +66,7 @@ bool DrawCommand() {
     ClearToEndOfLine();
     state.nameReminderShown = false;
     // Rows 22 and 23 hold menu entries too: the whole menu again.
-    menu::DrawMenu(false);
+    menu::DrawMenu(menu::MenuPart::Whole);
   }
   ShowTitle();
   const bool drawn = expr::DrawSurface();
@@ -79,7 +79,7 @@ void EraseCommand() {
   definition::CollectDefinition();
   ClearScreen();
   ShowTitle();
-  menu::DrawMenu(false);
+  menu::DrawMenu(menu::MenuPart::Whole);
 }
 
 void HardCopyCommand() {
@@ -95,14 +95,14 @@ void HardCopyCommand() {
   if (state.ejectPageAfterHardCopy) hardcopy::PrinterFormFeed();
   hardcopy::EndPrinterJob();
   menu::SelectItem(definition::kSlotName);
-  menu::DrawMenu(false);
+  menu::DrawMenu(menu::MenuPart::Whole);
 }
 
 void InitCommand() {
-  definition::BuildDefinitionMenu(false);
+  definition::BuildDefinitionMenu(definition::NameEntry::Keep);
   definition::CollectDefinition();
   menu::SelectItem(definition::kSlotFormula);
-  menu::DrawMenu(false);
+  menu::DrawMenu(menu::MenuPart::Whole);
 }
 
 [[noreturn]] void RefuseMouse() {
@@ -239,7 +239,7 @@ void ApplyBatchChanges(const platform::BatchRender& render) {
 [[noreturn]] void RunBatch(const platform::BatchRender& render) {
   ApplyBatchChanges(render);
   menu::SelectItem(definition::kSlotDraw);
-  menu::DrawMenu(false);
+  menu::DrawMenu(menu::MenuPart::Whole);
   const bool drawn = DrawCommand();
   HideCursor();
   ShowTitle();
@@ -256,12 +256,12 @@ void RunShell() {
   WriteText("  ");
   WriteText(Sj(kEditionUtf8));
   menu::SetMenuLayout(0, 2, 25, 18, 1);
-  definition::BuildDefinitionMenu(true);
+  definition::BuildDefinitionMenu(definition::NameEntry::Reset);
   definition::CollectDefinition();
   ShowTitle();
   SetMessagePosition(5, 25);
   menu::SelectItem(definition::kSlotName);
-  menu::DrawMenu(false);
+  menu::DrawMenu(menu::MenuPart::Whole);
   if (platform::CurrentOptions().render.Active()) RunBatch(platform::CurrentOptions().render);
   for (;;) {
     HideCursor();

@@ -156,7 +156,7 @@ TEST_F(DefinitionScreens, InitRestoresEverythingButTheName) {
   fixed_text::Copy(menu::Slot(kSlotFirstParameter).item.nameText, "A");
   Sub(kSlotGridAndPrinter, kGridShowScale).yesNo = false;
   menu::ClearEditedMarks();
-  BuildDefinitionMenu(false);
+  BuildDefinitionMenu(definition::NameEntry::Keep);
   CollectDefinition();
   const Definition& d = TheDefinition();
   EXPECT_EQ(Text(d.name, sizeof d.name), Sj("鞍形"));

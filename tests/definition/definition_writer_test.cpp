@@ -227,7 +227,7 @@ TEST(DefinitionWriter, SettingLinesAreReadBackAndBadOnesReported) {
   test_support::StartHeadless("", {WrittenPath()});
   definition::InitDefinitionScreens();
   menu::SlotSubmenu(definition::kSlotView).items[definition::kViewOriginX].intValue = 100;
-  definition::BuildDefinitionMenu(false);
+  definition::BuildDefinitionMenu(definition::NameEntry::Keep);
   definition::CollectDefinition();
   const Definition& d = definition::TheDefinition();
   EXPECT_EQ(d.view.originX, 500);

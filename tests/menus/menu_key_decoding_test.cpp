@@ -52,7 +52,7 @@ Outcome Type(const KeyCase& c) {
   middle.isCommand = true;
   middle.editable = true;
   menu::SelectItem(4);
-  menu::DrawMenu(false);
+  menu::DrawMenu(menu::MenuPart::Whole);
   for (uint8_t byte : c.bytes) keyboard_queue::Push(byte, c.source);
   Outcome outcome;
   menu::MenuChoice choice;
