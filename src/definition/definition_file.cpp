@@ -249,10 +249,10 @@ std::vector<std::string> SettingWords(const char* text) {
   }
 }
 
-bool SettingNumber(const std::string& word, int low, int high, int& value) {
+bool SettingNumber(const std::string& word, Range<int> range, int& value) {
   if (word.empty() || word.size() > 5 || word.find_first_not_of("0123456789") != std::string::npos) return false;
   value = std::stoi(word);
-  return value >= low && value <= high;
+  return range.Holds(value);
 }
 
 bool SettingYesNo(const std::string& word, bool& value) {
@@ -270,22 +270,22 @@ void ReadSettingLine(const char* line) {
   int a = 0, b = 0, c = 0;
   bool yes = false;
   const auto u16 = [](int value) { return static_cast<uint16_t>(value); };
-  if (key == "origin" && count == 3 && SettingNumber(words[1], 60, 500, a) && SettingNumber(words[2], 60, 400, b)) {
+  if (key == "origin" && count == 3 && SettingNumber(words[1], kOriginXRange, a) && SettingNumber(words[2], kOriginYRange, b)) {
     view.originX = u16(a);
     view.originY = u16(b);
-  } else if (key == "lengths" && count == 4 && SettingNumber(words[1], 40, 500, a) &&
-             SettingNumber(words[2], 40, 500, b) && SettingNumber(words[3], 40, 800, c)) {
+  } else if (key == "lengths" && count == 4 && SettingNumber(words[1], kLengthXRange, a) &&
+             SettingNumber(words[2], kLengthYRange, b) && SettingNumber(words[3], kLengthZRange, c)) {
     view.lengthX = u16(a);
     view.lengthY = u16(b);
     view.lengthZ = u16(c);
-  } else if (key == "grid" && count == 2 && SettingNumber(words[1], 10, 40, a)) {
+  } else if (key == "grid" && count == 2 && SettingNumber(words[1], kGridLinesRange, a)) {
     view.gridLines = u16(a);
   } else if (key == "scale" && count == 2 && SettingYesNo(words[1], yes)) {
     view.showScale = yes;
-  } else if (key == "printer" && count == 3 && SettingNumber(words[1], 0, 50, a) && SettingYesNo(words[2], yes)) {
+  } else if (key == "printer" && count == 3 && SettingNumber(words[1], kPrinterOffsetRange, a) && SettingYesNo(words[2], yes)) {
     print.printerOffset = u16(a);
     print.printerDouble = yes;
-  } else if (key == "name" && count == 3 && SettingNumber(words[1], 0, kParameterCount - 1, a) &&
+  } else if (key == "name" && count == 3 && SettingNumber(words[1], Range<int>{0, kParameterCount - 1}, a) &&
              words[2].size() <= kNameChars) {
     fixed_text::Copy(settingLines.names[a], words[2].c_str());
   } else {

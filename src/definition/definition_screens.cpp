@@ -96,13 +96,13 @@ void BuildViewMenu(bool loaded) {
   const double angleZ = loaded ? TheStartupImage().angleZ : view.angleZ;
   menu::Submenu& submenu = PrepareSubmenu(kSlotView, "Misc   その他", 15, 20, 8, 19, 7);
   MenuItem* items = submenu.items;
-  SetInteger(items[kViewOriginX], "原点 X", view.originX, 60, 500);
-  SetInteger(items[kViewOriginY], "原点 Y", view.originY, 60, 400);
-  SetReal(items[kViewAngleX], "角度   X 軸", angleX, -90.0, 90.0);
-  SetReal(items[kViewAngleZ], "       Z 軸", angleZ, 0.0, 90.0);
-  SetInteger(items[kViewLengthX], "軸の長さ X", view.lengthX, 40, 500);
-  SetInteger(items[kViewLengthY], "         Y", view.lengthY, 40, 500);
-  SetInteger(items[kViewLengthZ], "         Z", view.lengthZ, 40, 800);
+  SetInteger(items[kViewOriginX], "原点 X", view.originX, kOriginXRange.low, kOriginXRange.high);
+  SetInteger(items[kViewOriginY], "原点 Y", view.originY, kOriginYRange.low, kOriginYRange.high);
+  SetReal(items[kViewAngleX], "角度   X 軸", angleX, kAngleXRangeDeg.low, kAngleXRangeDeg.high);
+  SetReal(items[kViewAngleZ], "       Z 軸", angleZ, kAngleZRangeDeg.low, kAngleZRangeDeg.high);
+  SetInteger(items[kViewLengthX], "軸の長さ X", view.lengthX, kLengthXRange.low, kLengthXRange.high);
+  SetInteger(items[kViewLengthY], "         Y", view.lengthY, kLengthYRange.low, kLengthYRange.high);
+  SetInteger(items[kViewLengthZ], "         Z", view.lengthZ, kLengthZRange.low, kLengthZRange.high);
   SetCloser(items[7]);
 }
 
@@ -111,9 +111,9 @@ void BuildGridMenu(bool loaded) {
   const PrintSetting& print = loaded ? TheStartupImage().print : BuiltInDefinition().print;
   menu::Submenu& submenu = PrepareSubmenu(kSlotGridAndPrinter, "Grid & Prin", 15, 20, 5, 20, 4);
   MenuItem* items = submenu.items;
-  SetInteger(items[kGridLines], "線数(10,20,40)", view.gridLines, 10, 40);
+  SetInteger(items[kGridLines], "線数(10,20,40)", view.gridLines, kGridLinesRange.low, kGridLinesRange.high);
   SetYesNo(items[kGridShowScale], "Scale 目盛数字", view.showScale);
-  SetInteger(items[kGridPrinterOffset], "PrinterOfset", print.printerOffset, 0, 50);
+  SetInteger(items[kGridPrinterOffset], "PrinterOfset", print.printerOffset, kPrinterOffsetRange.low, kPrinterOffsetRange.high);
   SetYesNo(items[kGridPrinterDouble], "Printer x2", print.printerDouble);
   SetCloser(items[4]);
 }

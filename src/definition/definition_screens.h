@@ -22,6 +22,24 @@ enum Slot : int {
   kSlotQuit = 24,
 };
 
+// The limits of the sub-menus' number entries. Every reader of a setting
+// (a definition file's setting lines, the command line) holds to them.
+template <typename T>
+struct Range {
+  T low;
+  T high;
+  constexpr bool Holds(T value) const { return value >= low && value <= high; }
+};
+constexpr Range<int> kOriginXRange{60, 500};
+constexpr Range<int> kOriginYRange{60, 400};
+constexpr Range<double> kAngleXRangeDeg{-90.0, 90.0};
+constexpr Range<double> kAngleZRangeDeg{0.0, 90.0};
+constexpr Range<int> kLengthXRange{40, 500};
+constexpr Range<int> kLengthYRange{40, 500};
+constexpr Range<int> kLengthZRange{40, 800};
+constexpr Range<int> kGridLinesRange{10, 40};
+constexpr Range<int> kPrinterOffsetRange{0, 50};
+
 // Items of the sub-menus.
 enum AxisItem : int { kAxisHigh = 0, kAxisLow = 1, kAxisTick = 2, kAxisLabel = 3, kAxisItemsPerAxis = 4 };
 enum ViewItem : int {
