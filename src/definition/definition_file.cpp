@@ -58,25 +58,6 @@ bool IsLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); 
 bool IsNameCharacter(int c) { return IsLetter(c) || (c >= '0' && c <= '9') || c == '_'; }
 bool IsEnd(int c) { return c == text_reader::kEndOfFile || c == text_reader::kCtrlZ; }
 
-// Length of the valid UTF-8 sequence at `i`, or 0.
-size_t Utf8SequenceLength(const std::string& text, size_t i) {
-  const auto lead = static_cast<uint8_t>(text[i]);
-  size_t length = 0;
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) length = 2;
-  else if (lead >= 0xE0 && lead <= 0xEF) length = 3;
-  else if (lead >= 0xF0 && lead <= 0xF4) length = 4;
-  else return 0;
-  if (i + length > text.size()) return 0;
-  for (size_t k = 1; k < length; ++k) {
-    if ((static_cast<uint8_t>(text[i + k]) & 0xC0) != 0x80) return 0;
-  }
-  const auto second = static_cast<uint8_t>(text[i + 1]);
-  if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) || (lead == 0xF0 && second < 0x90) ||
-      (lead == 0xF4 && second > 0x8F))
-    return 0;
-  return length;
-}
 
 enum class Encoding { ShiftJis, Utf8 };
 
@@ -86,7 +67,7 @@ Encoding DetectEncoding(const std::string& bytes) {
   if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) return Encoding::Utf8;
   bool beyondAscii = false;
   for (size_t i = 0; i < bytes.size();) {
-    const size_t length = Utf8SequenceLength(bytes, i);
+    const size_t length = cp932::Utf8SequenceLength(bytes, i);
     if (length == 0) return Encoding::ShiftJis;
     beyondAscii = beyondAscii || length > 1;
     i += length;
@@ -102,7 +83,7 @@ bool ConvertUtf8File(std::string& bytes, int& badLine, uint32_t& badCodePoint) {
   converted.reserve(bytes.size());
   int line = 1;
   while (i < bytes.size()) {
-    const size_t length = Utf8SequenceLength(bytes, i);
+    const size_t length = cp932::Utf8SequenceLength(bytes, i);
     const std::string character = bytes.substr(i, length);
     if (length == 1) {
       converted += character;

@@ -239,7 +239,7 @@ std::string DefinitionFileStem(const char* name, size_t size) {
   for (size_t i = 0; i < utf8.size();) {
     const auto lead = static_cast<uint8_t>(utf8[i]);
     if (lead >= 0x80) {
-      const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+      const size_t length = std::max<size_t>(1, cp932::Utf8SequenceLength(utf8, i));
       const std::string character = utf8.substr(i, length);
       // A byte that had no character (U+FFFD) is no character to keep.
       stem += character == "\xEF\xBF\xBD" ? "_" : character;

@@ -129,7 +129,7 @@ void EndPrinterJob() {
   if (target.size() > room && room > kEllipsis.size()) {
     size_t start = 0;
     while (target.size() - start > room - kEllipsis.size())
-      start += fixed_text::IsLeadByte(target[start]) && start + 1 < target.size() ? 2 : 1;
+      start += fixed_text::CharacterLength(target.data(), target.size(), start);
     target = std::string(kEllipsis) + target.substr(start);
   }
   const std::string whole = prefix + target + reason;

@@ -147,7 +147,7 @@ size_t ReadLine(char* buffer, size_t maxChars) {
     size_t i = 0;
     size_t last = 0;
     while (i < end) {
-      last = cp932::IsLeadByte(static_cast<uint8_t>(buffer[i])) && i + 1 < end ? 2 : 1;
+      last = cp932::CharacterLength(buffer, end, i);
       i += last;
     }
     return last;

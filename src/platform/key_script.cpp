@@ -94,15 +94,6 @@ bool ParseName(const std::string& name, Item& item) {
   return false;
 }
 
-// Length of the UTF-8 sequence that starts with `lead`, or 0 when it is not
-// a valid start.
-size_t Utf8Length(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
-}
 
 }  // namespace
 
@@ -132,8 +123,8 @@ bool Parse(const std::string& script, std::vector<Item>& items, std::string& err
       i = close + 1;
       continue;
     }
-    const size_t length = Utf8Length(static_cast<unsigned char>(c));
-    if (length == 0 || i + length > script.size()) {
+    const size_t length = cp932::Utf8SequenceLength(script, i);
+    if (length == 0) {
       error = "key script: invalid UTF-8 at offset " + std::to_string(i);
       return false;
     }

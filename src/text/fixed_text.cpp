@@ -17,7 +17,7 @@ size_t CutLength(const char* text, size_t length, size_t limit) {
   if (length <= limit) return length;
   size_t i = 0;
   while (i < limit) {
-    const size_t characterLength = IsLeadByte(text[i]) && i + 1 < length ? 2 : 1;
+    const size_t characterLength = CharacterLength(text, length, i);
     if (i + characterLength > limit) break;
     i += characterLength;
   }

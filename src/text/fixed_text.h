@@ -6,11 +6,15 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/cp932.h"
+
 namespace fixed_text {
 
-inline bool IsLeadByte(char byte) {
-  const auto b = static_cast<uint8_t>(byte);
-  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+inline bool IsLeadByte(char byte) { return cp932::IsLeadByte(static_cast<uint8_t>(byte)); }
+
+// Bytes of the character that starts at `pos` (pos < length).
+inline size_t CharacterLength(const char* text, size_t length, size_t pos) {
+  return cp932::CharacterLength(text, length, pos);
 }
 
 // Bytes before the first NUL, at most `size`.
