@@ -130,8 +130,12 @@ if ! inside './setup.sh' >"$work/setup.log" 2>&1; then
 fi
 say "ctest --test-dir build --output-on-failure"
 if ! inside 'ctest --test-dir build --output-on-failure' >"$work/ctest.log" 2>&1; then
-  # The failing tests' own output is in the log, before the summary.
-  cat "$work/ctest.log"
+  # Each failing test with its own output, then the summary.
+  failed=$(awk '/^ *[0-9]+\/[0-9]+ Test +#[0-9]+:/ { show = $0 !~ / Passed +[0-9.]+ sec$/ }
+                /^ *Start +[0-9]+:/ { show = 0 }
+                /tests passed, / { show = 1 }
+                show' "$work/ctest.log")
+  if [ -n "$failed" ]; then printf '%s\n' "$failed"; else cat "$work/ctest.log"; fi
   echo "fresh_machine: the tests failed in a fresh $suite" >&2
   exit 1
 fi
