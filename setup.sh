@@ -9,9 +9,10 @@ packages=(
   # the program
   build-essential cmake pkg-config libsdl2-dev libpng-dev unifont
   # the tests: GoogleTest; the window tests (X server, keys typed, window
-  # dumps and sizes, a window manager and the X core font it needs); the
+  # dumps and sizes, a window manager and its X core font: evilwm's
+  # "variable" is an alias in xfonts-base for a font of xfonts-75dpi); the
   # man page; the Debian package (CPack runs file and dpkg-shlibdeps)
-  googletest libgtest-dev xvfb xauth xdotool x11-apps x11-utils evilwm xfonts-base
+  googletest libgtest-dev xvfb xauth xdotool x11-apps x11-utils evilwm xfonts-base xfonts-75dpi
   man-db dpkg-dev file
   # the benchmarks and the fuzz targets (clang with libFuzzer)
   libbenchmark-dev gnuplot-nox time clang libclang-rt-14-dev
