@@ -66,8 +66,13 @@ started=$(date +%s)
 work=$(realpath "$(mktemp -d "${TMPDIR:-/var/tmp}/zerlin-fresh.XXXXXX")")
 root=$work/root
 mounted=()
+# The script's own output, for the clean-up after a signal that came while
+# a step's output went to its log.
+exec 3>&1 4>&2
 cleanup() {
   local status=$? pid i
+  set +e
+  exec 1>&3 2>&4
   # Whatever the tests left running inside (an X server, say) would keep
   # the mounts busy.
   for pid in /proc/[0-9]*; do
@@ -119,7 +124,7 @@ git archive HEAD | tar -x -C "$root/root/zerlin"
 inside() {  # inside COMMAND: runs COMMAND with bash in /root/zerlin, as a fresh root login would
   chroot "$root" /usr/bin/env -i HOME=/root TERM=dumb \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    ZERLIN_TEST_INSTALL_DEB=1 /bin/bash -c "cd /root/zerlin && $1"
+    ZERLIN_TEST_INSTALL_DEB=1 /bin/bash -c "cd /root/zerlin && $1" 3>&- 4>&-
 }
 
 say "./setup.sh"
