@@ -121,7 +121,11 @@ mount_in /tmp -t tmpfs -o mode=1777 tmpfs
 
 mkdir "$root/root/zerlin"
 git archive HEAD | tar -x -C "$root/root/zerlin"
-inside() {  # inside COMMAND: runs COMMAND with bash in /root/zerlin, as a fresh root login would
+# inside COMMAND: runs COMMAND with bash in /root/zerlin, with the
+# environment of a fresh root login; as in CI, the package test installs the
+# .deb and removes it again (which also shows that its dependencies resolve
+# on a fresh machine).
+inside() {
   chroot "$root" /usr/bin/env -i HOME=/root TERM=dumb \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
     ZERLIN_TEST_INSTALL_DEB=1 /bin/bash -c "cd /root/zerlin && $1" 3>&- 4>&-
