@@ -16,6 +16,9 @@ packages=(
   man-db dpkg-dev file
   # the benchmarks and the fuzz targets (clang with libFuzzer)
   libbenchmark-dev gnuplot-nox time clang libclang-rt-14-dev
+  # the desktop files' validators, the package's lintian check, and what
+  # remakes the icon (tools/make_icon.py)
+  desktop-file-utils appstream shared-mime-info lintian python3 librsvg2-bin
 )
 
 missing=()
