@@ -11,12 +11,13 @@
 #include "platform/dos.h"
 #include "platform/graphics.h"
 #include "platform/printer.h"
+#include "platform/screen_size.h"
 
 namespace hardcopy {
 namespace {
 
-constexpr int kScreenWidthPx = 640;
-constexpr int kScreenHeightPx = 480;
+constexpr int kScreenWidthPx = screen::kWidthPx;
+constexpr int kScreenHeightPx = screen::kHeightPx;
 constexpr int kPinCount = 24;
 constexpr int kColumnBytes = kPinCount / 8;
 constexpr uint32_t kMaxBitImageDots = 0xFFFF;

@@ -10,6 +10,7 @@
 #include "menus/edit_item.h"
 #include "text/fixed_text.h"
 #include "platform/dos.h"
+#include "platform/screen_size.h"
 
 namespace menu {
 namespace {
@@ -29,8 +30,8 @@ enum Diagnostic : int {
   kLocateLeftover = 7,
 };
 
-constexpr int kScreenColumns = 80;
-constexpr int kScreenRows = 30;
+constexpr int kScreenColumns = screen::kColumns;
+constexpr int kScreenRows = screen::kRows;
 
 // Cells of the text screen counted row by row (row * 80 + column), so that
 // a text that runs past the last column goes on in the next row.

@@ -10,8 +10,8 @@
 namespace console_device {
 namespace {
 
-constexpr int kCellWidthPx = 8;
-constexpr int kCellHeightPx = 16;
+constexpr int kCellWidthPx = screen::kCellWidthPx;
+constexpr int kCellHeightPx = screen::kCellHeightPx;
 constexpr uint8_t kTextColour = 7;
 constexpr int kMaxParameters = 4;
 

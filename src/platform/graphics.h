@@ -9,11 +9,12 @@
 //   with its highest bit at the first point of every line.
 
 #include <cstdint>
+#include "platform/screen_size.h"
 
 namespace graphics {
 
-constexpr int kScreenWidthPx = 640;
-constexpr int kScreenHeightPx = 480;
+constexpr int kScreenWidthPx = screen::kWidthPx;
+constexpr int kScreenHeightPx = screen::kHeightPx;
 
 // Opens the screen in mode 18 (the only mode there is). Returns true when it
 // is shown: it is then clear (colour 0) and the line style is solid. Returns

@@ -19,6 +19,7 @@
 #include "platform/palette.h"
 #include "platform/platform.h"
 #include "platform/platform_internal.h"
+#include "platform/screen_size.h"
 #include "platform/sdl/sdl_key_map.h"
 #include "platform/sdl/tone_queue.h"
 #include "platform/sdl/window_manager.h"
@@ -27,10 +28,10 @@
 namespace platform {
 namespace {
 
-constexpr int kScreenWidthPx = 640;
-constexpr int kScreenHeightPx = 480;
-constexpr int kCellWidthPx = 8;
-constexpr int kCellHeightPx = 16;
+constexpr int kScreenWidthPx = screen::kWidthPx;
+constexpr int kScreenHeightPx = screen::kHeightPx;
+constexpr int kCellWidthPx = screen::kCellWidthPx;
+constexpr int kCellHeightPx = screen::kCellHeightPx;
 constexpr uint64_t kBlinkIntervalMs = 500;
 // How long an idle wait lasts when no blink is due: long enough to use no
 // processor time, short enough for the caller to look around now and then.
