@@ -180,12 +180,22 @@ bool DrawSurface() {
   const definition::AxisSetting& x = d.axes[definition::kAxisX];
   const definition::AxisSetting& y = d.axes[definition::kAxisY];
   const definition::AxisSetting& z = d.axes[definition::kAxisZ];
-  render::SetDrawingArea(d.view.originX, d.view.originX + d.view.lengthX, 0, d.view.lengthY, d.view.originY,
-                         d.view.originY - d.view.lengthZ);
-  render::SetAxesAndView(x.low, x.high, x.tick, y.low, y.high, y.tick, z.low, z.high, z.tick, d.view.angleX,
-                         d.view.angleZ);
-  render::SetAxisNames(x.label, y.label, z.label, sizeof x.label);
-  render::DrawFrameAndAxes(d.view.showScale);
+  render::BuildViewTransform(render::ViewSetup{
+      .xLeft = d.view.originX,
+      .xRight = d.view.originX + d.view.lengthX,
+      .yStart = 0,
+      .yEnd = d.view.lengthY,
+      .zBottom = d.view.originY,
+      .zTop = d.view.originY - d.view.lengthZ,
+      .xLow = x.low, .xHigh = x.high, .xTick = x.tick,
+      .yLow = y.low, .yHigh = y.high, .yTick = y.tick,
+      .zLow = z.low, .zHigh = z.high, .zTick = z.tick,
+      .angleXDeg = d.view.angleX,
+      .angleZDeg = d.view.angleZ,
+      .xLabel = x.label, .yLabel = y.label, .zLabel = z.label,
+      .labelSize = sizeof x.label,
+      .writeTickNumbers = d.view.showScale});
+  render::DrawFrameAndAxes();
 
   state.steps = Steps{(x.high - x.low) / 280, (y.high - y.low) / 280, (x.high - x.low) / 40, (y.high - y.low) / 40,
                       x.low, y.low};

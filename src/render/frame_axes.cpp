@@ -168,8 +168,7 @@ void FormatTickInteger(double value, char* buffer, unsigned size) {
   fixed_text::Copy(buffer, size, text);
 }
 
-void DrawFrameAndAxes(bool writeTickNumbers) {
-  CompleteTransform(writeTickNumbers);
+void DrawFrameAndAxes() {
   const ViewTransform& view = CurrentView();
   const bool rightView = IsRightView(view);
   const ScreenPoint p1 = ProjectPoint(view.xOrigin, view.yOrigin, view.zHigh);

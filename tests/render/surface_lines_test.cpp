@@ -17,9 +17,7 @@ namespace {
 // goes up-right, Z up one pixel per unit above row 300 (Z from -100 to 100).
 void SetUpView() {
   test_support::StartHeadless();
-  render::SetDrawingArea(100, 100 + 400, 0, 200, 300, 300 - 200);
-  render::SetAxesAndView(0.0, 400.0, 100.0, 0.0, 200.0, 100.0, -100.0, 100.0, 50.0, -60, 60);
-  render::CompleteTransform(false);
+  render::BuildViewTransform(render::ViewSetup{.xLeft = 100, .xRight = 100 + 400, .yStart = 0, .yEnd = 200, .zBottom = 300, .zTop = 300 - 200, .xLow = 0.0, .xHigh = 400.0, .xTick = 100.0, .yLow = 0.0, .yHigh = 200.0, .yTick = 100.0, .zLow = -100.0, .zHigh = 100.0, .zTick = 50.0, .angleXDeg = -60, .angleZDeg = 60, .writeTickNumbers = false});
   render::ResetHorizons();
 }
 
@@ -82,9 +80,7 @@ TEST(SurfaceLines, SegmentsToPointsOffTheScreenChangeColour) {
   test_support::StartHeadless();
   // The origin near the bottom, so that a far point of the line lies below
   // the screen.
-  render::SetDrawingArea(100, 500, 0, 200, 450, 450 - 200);
-  render::SetAxesAndView(0.0, 400.0, 100.0, 0.0, 200.0, 100.0, -100.0, 100.0, 50.0, -60, 60);
-  render::CompleteTransform(false);
+  render::BuildViewTransform(render::ViewSetup{.xLeft = 100, .xRight = 500, .yStart = 0, .yEnd = 200, .zBottom = 450, .zTop = 450 - 200, .xLow = 0.0, .xHigh = 400.0, .xTick = 100.0, .yLow = 0.0, .yHigh = 200.0, .yTick = 100.0, .zLow = -100.0, .zHigh = 100.0, .zTick = 50.0, .angleXDeg = -60, .angleZDeg = 60, .writeTickNumbers = false});
   render::ResetHorizons();
   render::BeginSurfaceLine();
   render::PlotSurfacePoint(5, 0, 0, 0);
@@ -102,9 +98,7 @@ TEST(SurfaceLines, SegmentsToPointsOffTheScreenChangeColour) {
 // 460 rows above row 470; every sample has y = 0.
 void SetUpPixelView() {
   test_support::StartHeadless();
-  render::SetDrawingArea(0, 600, 0, 100, 470, 10);
-  render::SetAxesAndView(0.0, 100.0, 10.0, 0.0, 10.0, 1.0, -1.0, 1.0, 0.5, -60, 0);
-  render::CompleteTransform(false);
+  render::BuildViewTransform(render::ViewSetup{.xLeft = 0, .xRight = 600, .yStart = 0, .yEnd = 100, .zBottom = 470, .zTop = 10, .xLow = 0.0, .xHigh = 100.0, .xTick = 10.0, .yLow = 0.0, .yHigh = 10.0, .yTick = 1.0, .zLow = -1.0, .zHigh = 1.0, .zTick = 0.5, .angleXDeg = -60, .angleZDeg = 0, .writeTickNumbers = false});
   render::ResetHorizons();
 }
 
