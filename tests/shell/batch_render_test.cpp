@@ -176,7 +176,10 @@ TEST(BatchRender, FloatingPointQuestionIsAnsweredYes) {
   ASSERT_EQ(batch.run.exitStatus, 0) << batch.run.standardError;
   EXPECT_TRUE(batch.written);
   const std::string& messages = batch.run.standardError;
-  EXPECT_NE(messages.find("morvat: 計算エラーが発生した！  Overflow   続けますか Y/N:\n"), std::string::npos) << messages;
+  EXPECT_NE(messages.find("morvat: 計算エラーが発生した！  Overflow   続けますか Y/N: "
+                          "[batch run: answered Y, which goes on computing]\n"),
+            std::string::npos)
+      << messages;
   EXPECT_NE(messages.find("more times)\n"), std::string::npos);
   EXPECT_NE(messages.find("morvat: 実数オーバーフローがあった\n"), std::string::npos);
 }
