@@ -9,7 +9,9 @@
 #include <cfenv>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
+#include <random>
 #include <string>
 
 #include "engine_test_support.h"
@@ -128,6 +130,35 @@ TEST(WholePower, EvaluationsGiveWhatEveryStepGives) {
       StartEngine(std::string(static_cast<size_t>(expected.dialogues - 1), 'y'));
       double value = 0.0;
       EXPECT_TRUE(RunUntilKeysUsedUp([&] { expr::WholePowerStepByStep(c.base, c.exponent, value); }));
+    }
+  }
+}
+
+// Bases and exponents drawn at random (always the same ones), so that
+// repetitions and exceptions fall anywhere in the blocks of steps.
+TEST(WholePower, RandomPowersGiveWhatEveryStepGives) {
+  std::mt19937 random(20261219);
+  std::uniform_real_distribution<double> nearOne(-1.05, 1.05);
+  std::uniform_int_distribution<int> exponents(-3000, 3000);
+  const double special[] = {0.0, -0.0, 1e-310, -3e-320, 1e300, -1e300, 0.5, -2.0};
+  expr::ForgetWholePowers();
+  for (int n = 0; n < 120; ++n) {
+    const double a = n % 10 == 0 ? special[(n / 10) % std::size(special)] : nearOne(random);
+    const int exponent = exponents(random);
+    SCOPED_TRACE(std::to_string(a) + "^" + std::to_string(exponent));
+    const StepByStep expected = EveryStep(a, exponent);
+    StartEngine(std::string(static_cast<size_t>(expected.dialogues), 'y'));
+    double value = 0.0;
+    bool ok = false;
+    ASSERT_FALSE(RunUntilKeysUsedUp([&] { ok = expr::WholePowerStepByStep(a, exponent, value); }));
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(SameBits(value, expected.value)) << value << " " << expected.value;
+    EXPECT_EQ(platform::BeepCount(), expected.dialogues);
+    EXPECT_EQ(expr::DialogueErrors(), expected.errors);
+    if (expected.dialogues == 0) {
+      double quick = 0.0;
+      EXPECT_TRUE(expr::WholePower(a, exponent, quick));
+      EXPECT_TRUE(SameBits(quick, expected.value));
     }
   }
 }
