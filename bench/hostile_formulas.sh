@@ -2,8 +2,11 @@
 # Formulas that make the computation costly: long powers, exceptions at
 # every point, dialogues at every step of a power. Each is drawn as a batch
 # picture (--render) at 40 grid lines with the built-in axes; prints the
-# seconds of each run, the longest last. Every formula here has at most 80
-# characters and should take well under 2 s.
+# milliseconds of each run and the longest. Every formula here has at most
+# 80 characters. The last one is the floor of what powers cost: four powers
+# of 32767 steps whose base is new at every point cannot be remembered or
+# cut short, so they are 4 x 23,042 x 32,767 rounded multiplications, one
+# after the other (about 1.3 ns each).
 # Usage: bench/hostile_formulas.sh [build/morvat]
 set -euo pipefail
 morvat=$(realpath "${1:-build/morvat}")
@@ -30,6 +33,7 @@ formulas=(
   '1/X'
   'X^0.5'
   'Erf(0-X)+Erf(0-Y)'
+  '(1+X*Y/999)^32767+(1+X*Y/998)^32767+(1+X*Y/997)^32767+(1+X*Y/996)^32767'
 )
 longest=0
 for formula in "${formulas[@]}"; do
