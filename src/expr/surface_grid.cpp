@@ -5,6 +5,7 @@
 
 #include "definition/definition.h"
 #include "expr/definition_compiler.h"
+#include "expr/evaluation_waits.h"
 #include "expr/rpn_code.h"
 #include "expr/rpn_evaluation.h"
 #include "text/console_text.h"
@@ -59,29 +60,43 @@ double SampleY(int j) { return j * state.steps.y280 + state.steps.yLow; }
 double LineY(int i) { return i * state.steps.y40 + state.steps.yLow; }
 double LineX(int i) { return i * state.steps.x40 + state.steps.xLow; }
 
+enum class LineEnd { Done, Stopped };
+
 // Computes the samples of line i of a family; a failing parameter stops it
-// and leaves the line invalid.
-void ComputeLine(Family family, int i) {
+// and leaves the line invalid. E or Esc at a wait of an evaluation stops
+// the drawing: the line stays invalid.
+LineEnd ComputeLineSamples(Family family, int i) {
   definition::Definition& d = definition::TheDefinition();
   GridLine& line = family == Family::AlongX ? *state.alongX[i] : *state.alongY[i];
   for (int j = 0; j <= kLastSample; ++j) {
     const double x = family == Family::AlongX ? SampleX(j) : LineX(i);
     const double y = family == Family::AlongX ? LineY(i) : SampleY(j);
     if (!EvaluateParameters(d, x, y, family == Family::AlongX ? 'X' : 'Y', j == 0, state.errors)) {
+      if (StopAtWaitRequested()) return LineEnd::Stopped;
       Beep();
-      return;
+      return LineEnd::Done;
     }
     double result = 0.0;
     EvaluateRpnCode(state.surfaceCode, d.parameters, x, y, result, state.errors);
     ++state.evaluations;
+    if (StopAtWaitRequested()) return LineEnd::Stopped;
     line.z[j] = result;
   }
   line.valid = true;
+  return LineEnd::Done;
 }
 
-void DrawLine(Family family, int i, int colour, bool samplesUpward) {
+LineEnd ComputeLine(Family family, int i) {
+  AllowStopAtWaits(true);
+  const LineEnd end = ComputeLineSamples(family, i);
+  AllowStopAtWaits(false);
+  return end;
+}
+
+// A line stopped while it was computed is not drawn.
+LineEnd DrawLine(Family family, int i, int colour, bool samplesUpward) {
   GridLine& line = family == Family::AlongX ? *state.alongX[i] : *state.alongY[i];
-  if (!line.valid) ComputeLine(family, i);
+  if (!line.valid && ComputeLine(family, i) == LineEnd::Stopped) return LineEnd::Stopped;
   for (int k = 0; k <= kLastSample; ++k) {
     const int j = samplesUpward ? k : kLastSample - k;
     if (family == Family::AlongX) {
@@ -90,6 +105,7 @@ void DrawLine(Family family, int i, int colour, bool samplesUpward) {
       render::PlotSurfacePoint(colour, LineX(i), SampleY(j), line.z[j]);
     }
   }
+  return LineEnd::Done;
 }
 
 int IndexStep(uint16_t gridLines) {
@@ -101,7 +117,7 @@ int IndexStep(uint16_t gridLines) {
 enum class FamilyEnd { Completed, Interrupted };
 
 // Draws a family from the front of the picture to the back; E between two
-// lines stops it.
+// lines, or E or Esc at a wait while a line is computed, stops it.
 FamilyEnd DrawFamily(Family family) {
   const definition::Definition& d = definition::TheDefinition();
   render::ResetHorizons();
@@ -112,14 +128,15 @@ FamilyEnd DrawFamily(Family family) {
   for (int n = 0; n <= kLastLine; n += step) {
     const int i = downward ? kLastLine - n : n;
     render::BeginSurfaceLine();
-    DrawLine(family, i, colour, samplesUpward);
+    bool stop = DrawLine(family, i, colour, samplesUpward) == LineEnd::Stopped;
     colour = NextColour(colour);
-    if (dos::KeyAvailable(dos::KeyCheck::Busy)) {
+    if (!stop && dos::KeyAvailable(dos::KeyCheck::Busy)) {
       const uint8_t key = dos::ReadKey();
-      if (key == 'E' || key == 'e') {
-        if (downward) Beep();
-        return FamilyEnd::Interrupted;
-      }
+      stop = key == 'E' || key == 'e';
+    }
+    if (stop) {
+      if (downward) Beep();
+      return FamilyEnd::Interrupted;
     }
   }
   Beep();

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <string>
 
+#include "platform/batch_answers.h"
 #include "platform/console_device.h"
 #include "platform/cp932.h"
 #include "platform/graphics.h"
@@ -81,6 +82,8 @@ uint8_t ReadTerminalKey() {
 bool ScreenOpen() { return platform::ActiveFrontEnd() != nullptr; }
 
 void WaitForInput() {
+  // Only ReadAnswer knows what a batch run answers; nothing else may wait.
+  if (BatchRun()) batch_answers::EndAtUnansweredWait();
   platform::RefreshDisplay(platform::Refresh::Now);
   platform::ActiveFrontEnd()->AwaitInput();
 }
@@ -131,6 +134,23 @@ uint8_t ReadKey() {
   // the first byte of a Shift-JIS character and stays.
   if (byte == 0xE0 && source == keyboard_queue::Source::Key) return 0x00;
   return byte;
+}
+
+uint8_t ReadAnswer(uint8_t goOn, const char* why, const char* shown) {
+  if (BatchRun() && keyboard_queue::Empty()) {
+    // Before the screen is open, what the program said went to standard
+    // error already.
+    if (ScreenOpen()) batch_answers::Report(shown != nullptr ? shown : console_device::TextSincePlaced(), goOn, why);
+    return goOn;
+  }
+  if (!ScreenOpen() && keyboard_queue::Empty()) {
+    // The terminal gives only Enter, which stands for the key wanted.
+    ReadTerminalKey();
+    return goOn;
+  }
+  const uint8_t key = ReadKey();
+  if (key == 0x00 && KeyAvailable(KeyCheck::Pending)) ReadKey();
+  return key;
 }
 
 size_t ReadLine(char* buffer, size_t maxChars) {

@@ -1,12 +1,8 @@
 // The front end of headless runs: no window, the screen in memory, keys from
 // the key script, typed one at a time whenever the program waits for a key.
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
-#include "platform/console_device.h"
-#include "platform/cp932.h"
 #include "platform/front_end.h"
 #include "platform/key_script.h"
 #include "platform/keyboard_queue.h"
@@ -31,10 +27,6 @@ class HeadlessFrontEnd final : public FrontEnd {
   void Present(const uint8_t*, const Overlay&) override {}
 
   void AwaitInput() override {
-    if (options_.render.Active()) {
-      AnswerForTheUser();
-      return;
-    }
     while (next_ < items_.size()) {
       const key_script::Item& item = items_[next_++];
       if (item.kind == key_script::Item::Kind::Shot) {
@@ -73,33 +65,9 @@ class HeadlessFrontEnd final : public FrontEnd {
   void Tone(int, int) override {}
   bool TakePointerMotion(int&, int&) override { return false; }
   void MovePointer(int, int) override {}
-  void Close() override { ReportRepeats(); }
+  void Close() override {}
 
  private:
-  // A batch picture has nobody at the keyboard: what the program asks or
-  // says before it waits goes to standard error, and the wait is answered
-  // Y (go on, for the floating-point question; any key, for a message).
-  // A message that comes at every point of the surface is written once with
-  // the number of its repeats.
-  void AnswerForTheUser() {
-    std::string text = cp932::ToUtf8(console_device::TextSincePlaced());
-    const size_t first = text.find_first_not_of(' ');
-    text = first == std::string::npos ? "" : text.substr(first, text.find_last_not_of(' ') - first + 1);
-    if (!text.empty() && text == lastMessage_) {
-      ++repeats_;
-    } else if (!text.empty()) {
-      ReportRepeats();
-      std::fprintf(stderr, "morvat: %s\n", text.c_str());
-      lastMessage_ = text;
-    }
-    keyboard_queue::Push('Y', keyboard_queue::Source::Key);
-  }
-
-  void ReportRepeats() {
-    if (repeats_ > 0) std::fprintf(stderr, "morvat: (the same %d more times)\n", repeats_);
-    repeats_ = 0;
-  }
-
   // A file named by the program is worth a line saying which; a path the
   // script gave is not.
   static void SaveDefinition(const std::string& path) {
@@ -120,8 +88,6 @@ class HeadlessFrontEnd final : public FrontEnd {
   Options options_;
   std::vector<key_script::Item> items_;
   size_t next_{0};
-  std::string lastMessage_;
-  int repeats_{0};
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/batch_answers.h"
 #include "platform/console_device.h"
 #include "platform/cp932.h"
 #include "platform/framebuffer.h"
@@ -141,6 +143,7 @@ void Reset(const Options& options) {
   ResetGraphicsState();
   keyboard_queue::Init();
   console_device::Init();
+  batch_answers::Reset();
 }
 
 }  // namespace
@@ -304,6 +307,10 @@ const Options& CurrentOptions() { return state.options; }
 
 int BeepCount() { return state.beepCount; }
 void CountBeep() { ++state.beepCount; }
+void CountBeeps(uint64_t count) {
+  const uint64_t room = static_cast<uint64_t>(INT_MAX - state.beepCount);
+  state.beepCount += static_cast<int>(count < room ? count : room);
+}
 
 bool OpenScreen(std::string& reason) {
   if (state.frontEnd) {
@@ -409,6 +416,7 @@ bool SaveScreenNamedByTime(std::string& path, std::string& error) {
 }
 
 void EndRun(int status) {
+  batch_answers::Finish();
   if (state.runEndHandler != nullptr) state.runEndHandler(status);
   std::fflush(stdout);
   if (!state.options.saveDefinitionPath.empty()) {

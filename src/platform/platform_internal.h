@@ -1,6 +1,7 @@
 #pragma once
 // Services the pieces of the platform layer offer each other.
 
+#include <cstdint>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -72,5 +73,7 @@ void PointerOverlay(bool& visible, int& xPx, int& yPx);
 
 // Counts a beep (tests read the count through BeepCount).
 void CountBeep();
+// Counts beeps that were not sounded (repeats in a batch run).
+void CountBeeps(uint64_t count);
 
 }  // namespace platform

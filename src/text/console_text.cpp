@@ -83,8 +83,8 @@ void WriteColoured(int column, int row, uint16_t attribute, const char* text, si
 void Beep() { speaker::Tone(kBeepFrequencyHz, kBeepDurationMs); }
 
 void WaitForKey() {
-  // An extended key is one key: its scan code goes with it.
-  if (dos::ReadKey() == 0x00 && dos::KeyAvailable(dos::KeyCheck::Pending)) dos::ReadKey();
+  // An extended key is one key: its scan code goes with it. Any key goes on.
+  dos::ReadAnswer(0x0D);
 }
 
 void SetMessagePosition(int column, int row) {

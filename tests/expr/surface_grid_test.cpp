@@ -13,6 +13,7 @@
 #include "definition/definition_screens.h"
 #include "expr/expression_engine.h"
 #include "text/console_text.h"
+#include "text/fixed_text.h"
 #include "menus/menu.h"
 #include "platform/graphics.h"
 #include "platform/platform.h"
@@ -149,6 +150,58 @@ TEST_F(DrawSurface, EStopsTheFirstFamily) {
   EXPECT_EQ(alongX.size(), 3u);
   EXPECT_TRUE(alongY.empty());
   EXPECT_EQ(platform::BeepCount() - beepsBefore, 1);  // the first Draw's beep; none for an upward stop
+}
+
+// E, e or Esc typed at a wait that comes at a point of the surface (a
+// division by zero, a power that is not whole, the floating-point
+// question) ends the family as E between lines does: the line being
+// computed is not drawn, a first family ends the Draw, a second one goes on
+// to the summary. Other keys only answer the wait.
+TEST_F(DrawSurface, EOrEscAtAWaitOfAPointStopsTheFamily) {
+  struct Case {
+    const char* formula;
+    std::string keys;
+    size_t alongX;
+    size_t alongY;
+    int beeps;
+    const char* parameterB{nullptr};  // the formula of a parameter named B
+  };
+  const std::string elevenNo(11, 'n');
+  const Case cases[] = {
+      // 1/X waits at x = 0, the first sample of every line along X.
+      {"1/X", "E", 0, 0, 2},  // the Draw's beep, the message's; none for a stop of lines running upward
+      {"1/X", "{Esc}", 0, 0, 2},
+      {"1/X", "nE", 1, 0, 3},
+      // Along Y only the last line, x = 0, waits; a stop there beeps and
+      // the summary follows.
+      {"1/X", elevenNo + "E", 11, 10, 15},
+      {"X^0.5", "e", 0, 0, 2},
+      {"ASin(2)*X", "E", 0, 0, 2},
+      // In a parameter: no message that the parameter failed.
+      {"B", "E", 0, 0, 2, "1/X"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.formula + (" " + c.keys));
+    Start(c.keys);
+    menu::SetItemText(menu::Slot(definition::kSlotFormula).item.text, c.formula);
+    if (c.parameterB != nullptr) {
+      menu::MenuItem& parameter = menu::Slot(definition::kSlotFirstParameter + 1).item;
+      fixed_text::Copy(parameter.nameText, "B");
+      fixed_text::Copy(parameter.formulaText, c.parameterB);
+    }
+    const int beepsBefore = platform::BeepCount();
+    std::vector<DrawnLine> alongY;
+    const std::vector<DrawnLine> alongX = Draw(&alongY);  // returns without another key
+    EXPECT_EQ(alongX.size(), c.alongX);
+    EXPECT_EQ(alongY.size(), c.alongY);
+    EXPECT_EQ(platform::BeepCount() - beepsBefore, c.beeps);
+  }
+
+  // Any other key answers the wait, and the next point waits again.
+  Start("x");
+  menu::SetItemText(menu::Slot(definition::kSlotFormula).item.text, "1/X");
+  definition::CollectDefinition();
+  EXPECT_TRUE(test_support::RunUntilKeysUsedUp([] { expr::DrawSurface(); }));
 }
 
 TEST_F(DrawSurface, SquareRootsOfNegativesAreSummedUpAfterEachFamily) {
