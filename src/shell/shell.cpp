@@ -11,6 +11,7 @@
 #include "definition/definition_writer.h"
 #include "expr/expression_engine.h"
 #include "expr/surface_grid.h"
+#include "shell/draw_command.h"
 #include "hardcopy/hard_copy.h"
 #include "text/console_text.h"
 #include "text/fixed_text.h"
@@ -69,7 +70,7 @@ bool DrawCommand() {
     menu::DrawMenu(menu::MenuPart::Whole);
   }
   ShowTitle();
-  const bool drawn = expr::DrawSurface();
+  const bool drawn = shell::DrawSurface();
   menu::ClearEditedMarks();
   Beep();
   return drawn;

@@ -1,7 +1,7 @@
 // The Draw command: which lines are drawn in which order, colour and
 // direction, what the cache saves, E, and the summaries.
 
-#include "expr/surface_grid.h"
+#include "shell/draw_command.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include "definition/definition_file.h"
 #include "definition/definition_screens.h"
 #include "expr/expression_engine.h"
+#include "expr/surface_grid.h"
 #include "text/console_text.h"
 #include "text/fixed_text.h"
 #include "menus/menu.h"
@@ -56,7 +57,7 @@ class DrawSurface : public ::testing::Test {
     definition::CollectDefinition();
     std::vector<PlotCall> calls;
     render::RecordPlotsInto(&calls);
-    expr::DrawSurface();
+    shell::DrawSurface();
     render::RecordPlotsInto(nullptr);
     std::vector<DrawnLine> alongX;
     for (size_t start = 0; start + 281 <= calls.size(); start += 281) {
@@ -201,7 +202,7 @@ TEST_F(DrawSurface, EOrEscAtAWaitOfAPointStopsTheFamily) {
   Start("x");
   menu::SetItemText(menu::Slot(definition::kSlotFormula).item.text, "1/X");
   definition::CollectDefinition();
-  EXPECT_TRUE(test_support::RunUntilKeysUsedUp([] { expr::DrawSurface(); }));
+  EXPECT_TRUE(test_support::RunUntilKeysUsedUp([] { shell::DrawSurface(); }));
 }
 
 TEST_F(DrawSurface, SquareRootsOfNegativesAreSummedUpAfterEachFamily) {
@@ -211,7 +212,7 @@ TEST_F(DrawSurface, SquareRootsOfNegativesAreSummedUpAfterEachFamily) {
   menu::SlotSubmenu(definition::kSlotAxes).items[definition::kAxisLow].realValue = -1;
   menu::SlotSubmenu(definition::kSlotAxes).items[definition::kAxisHigh].realValue = 1;
   definition::CollectDefinition();
-  EXPECT_TRUE(test_support::RunUntilKeysUsedUp([] { expr::DrawSurface(); }));
+  EXPECT_TRUE(test_support::RunUntilKeysUsedUp([] { shell::DrawSurface(); }));
   EXPECT_EQ(test_support::ScreenRow(25).substr(0, 5), "     ");
   EXPECT_NE(test_support::ScreenRow(25).find("負数の平方根があった"), std::string::npos);
 
@@ -220,16 +221,16 @@ TEST_F(DrawSurface, SquareRootsOfNegativesAreSummedUpAfterEachFamily) {
   menu::SlotSubmenu(definition::kSlotAxes).items[definition::kAxisLow].realValue = -1;
   menu::SlotSubmenu(definition::kSlotAxes).items[definition::kAxisHigh].realValue = 1;
   definition::CollectDefinition();
-  EXPECT_FALSE(test_support::RunUntilKeysUsedUp([] { expr::DrawSurface(); }));
+  EXPECT_FALSE(test_support::RunUntilKeysUsedUp([] { shell::DrawSurface(); }));
   EXPECT_EQ(test_support::ScreenRow(25), "");
 }
 
 TEST(NextColour, SkipsBlackBlueAndDarkGrey) {
   int colour = 15;
   std::vector<int> seen;
-  for (int i = 0; i < 14; ++i) seen.push_back(colour = expr::NextColour(colour));
+  for (int i = 0; i < 14; ++i) seen.push_back(colour = shell::NextColour(colour));
   EXPECT_EQ(seen, (std::vector<int>{2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15, 2}));
-  EXPECT_EQ(expr::NextColour(0), 2);
+  EXPECT_EQ(shell::NextColour(0), 2);
 }
 
 }  // namespace
