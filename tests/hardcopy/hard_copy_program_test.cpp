@@ -2,7 +2,10 @@
 // the preview tool on what it printed.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -259,7 +262,8 @@ TEST(Preview, EachCopyIsAPictureOfItsOwnAlsoAfterNineteenDoubleSizeCopies) {
 
 TEST(Preview, AStreamOfManyMegabytesIsDrawnInLittleMemory) {
   // Over 16 MiB of bands printed over one another (line spacing 0) make
-  // one band's picture; with 200 MB of address space the tool must manage.
+  // one band's picture. Holding the stream or its dots would take far more
+  // than 100 MB; the peak of the tool's memory is read from the system.
   std::string band = std::string("\x1B*\x27\xA0\x05", 5);
   for (int column = 0; column < 1440; ++column)
     band += column % 2 == 0 ? std::string("\x80\0\0", 3) : std::string(3, '\0');
@@ -268,10 +272,19 @@ TEST(Preview, AStreamOfManyMegabytesIsDrawnInLittleMemory) {
   while (stream.size() <= 17 * 1024 * 1024) stream += band;
   const std::string streamPath = test_support::WriteFixture("preview_overprinted.prn", stream);
   const std::string picturePath = OutputPath("preview_overprinted.png");
-  unlink(picturePath.c_str());
-  const std::string command = "ulimit -v 200000 && '" + std::string(ESCP2PNG_PATH) + "' '" + streamPath + "' '" +
-                              picturePath + "' 2>'" + picturePath + ".stderr'";
-  EXPECT_EQ(std::system(command.c_str()), 0) << ReadFile(picturePath + ".stderr");
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    const int quiet = open("/dev/null", O_WRONLY);
+    dup2(quiet, STDERR_FILENO);
+    execl(ESCP2PNG_PATH, ESCP2PNG_PATH, streamPath.c_str(), picturePath.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage {};
+  ASSERT_EQ(wait4(pid, &status, 0, &usage), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_LT(usage.ru_maxrss, 100 * 1024) << "kilobytes at the peak";
   png_reader::Image page;
   std::string error;
   ASSERT_TRUE(png_reader::Read(picturePath, page, error)) << error;
