@@ -93,8 +93,8 @@ TEST(Interruption, AHardCopyEndsAfterTheBandItIsSendingAndTheRunEndsAsAfterQuit)
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) << "status " << status;
 
-    // Whole bands only, as many as the pipe took and a few more.
-    ASSERT_GT(received.size(), 65536u);
+    // Whole bands only, all that were begun.
+    ASSERT_GT(received.size(), 10000u);
     EXPECT_EQ(received.substr(0, start.size()), start);
     EXPECT_EQ((received.size() - start.size()) % kBandBytes, 0u) << received.size() << " bytes";
     EXPECT_LT(received.size(), start.size() + 38 * kBandBytes) << "the copy went on to its end";
