@@ -75,6 +75,23 @@ Encoding DetectEncoding(const std::string& bytes) {
   return beyondAscii ? Encoding::Utf8 : Encoding::ShiftJis;
 }
 
+// The name of the wide encoding a file is in, from its byte-order mark or
+// from the NUL bytes of its first two characters; null for any other file.
+// Such a file cannot be read: the NUL after its first byte ends the reading.
+const char* WideEncodingName(const std::string& bytes) {
+  const auto at = [&](size_t i) { return i < bytes.size() ? static_cast<uint8_t>(bytes[i]) : 0xFFu; };
+  const auto pattern = [&](const char* zeros) {  // '0': a NUL byte, 'x': any other
+    for (size_t i = 0; zeros[i] != '\0'; ++i)
+      if (i >= bytes.size() || (zeros[i] == '0') != (at(i) == 0)) return false;
+    return true;
+  };
+  if (bytes.compare(0, 4, std::string("\xFF\xFE\0\0", 4)) == 0 || pattern("x000x000")) return "UTF-32 (little-endian)";
+  if (bytes.compare(0, 4, std::string("\0\0\xFE\xFF", 4)) == 0 || pattern("000x000x")) return "UTF-32 (big-endian)";
+  if (bytes.compare(0, 2, "\xFF\xFE") == 0 || pattern("x0x0")) return "UTF-16 (little-endian)";
+  if (bytes.compare(0, 2, "\xFE\xFF") == 0 || pattern("0x0x")) return "UTF-16 (big-endian)";
+  return nullptr;
+}
+
 // Converts a UTF-8 file to Shift-JIS. On a character Shift-JIS cannot hold,
 // returns false with its line number and code point.
 bool ConvertUtf8File(std::string& bytes, int& badLine, uint32_t& badCodePoint) {
@@ -360,6 +377,9 @@ LoadStatus LoadDefinitionFile() {
   TextFile file;
   std::string reason;
   if (!files::ReadWholeFile(path, file.bytes, reason)) EndWithOpenError(name.empty() ? path : name, reason);
+  if (const char* wide = WideEncodingName(file.bytes))
+    std::fprintf(stderr, "morvat: %s looks like %s text; definition files are read in Shift-JIS or UTF-8\n",
+                 path.c_str(), wide);
   if (DetectEncoding(file.bytes) == Encoding::Utf8) {
     int badLine = 0;
     uint32_t badCodePoint = 0;

@@ -11,6 +11,7 @@
 #include "platform/console_device.h"
 #include "platform/cp932.h"
 #include "platform/graphics.h"
+#include "platform/interruption.h"
 #include "platform/keyboard_queue.h"
 #include "platform/platform_internal.h"
 #include "platform/speaker.h"
@@ -81,6 +82,12 @@ uint8_t ReadTerminalKey() {
 
 bool ScreenOpen() { return platform::ActiveFrontEnd() != nullptr; }
 
+// Every look for a key is a point where the run may end: after Ctrl-C or
+// SIGTERM it ends there, as after Quit.
+void EndIfInterrupted() {
+  if (const int signalNumber = interruption::Requested()) platform::EndRun(128 + signalNumber);
+}
+
 void WaitForInput() {
   // Only ReadAnswer knows what a batch run answers; nothing else may wait.
   if (BatchRun()) batch_answers::EndAtUnansweredWait();
@@ -108,6 +115,7 @@ void WriteString(const char* text) { WriteBytes(text, std::strlen(text)); }
 void WriteErrorByte(uint8_t byte) { std::fputc(byte, stderr); }
 
 bool KeyAvailable(KeyCheck check) {
+  EndIfInterrupted();
   if (!keyboard_queue::Empty()) return true;
   if (!ScreenOpen()) return false;
   switch (check) {
@@ -126,8 +134,12 @@ bool KeyAvailable(KeyCheck check) {
 }
 
 uint8_t ReadKey() {
+  EndIfInterrupted();
   if (!ScreenOpen() && keyboard_queue::Empty()) return ReadTerminalKey();
-  while (keyboard_queue::Empty()) WaitForInput();
+  while (keyboard_queue::Empty()) {
+    WaitForInput();
+    EndIfInterrupted();
+  }
   keyboard_queue::Source source = keyboard_queue::Source::Key;
   const uint8_t byte = keyboard_queue::Pop(&source);
   // E0h introduces the separate cursor keys; the same byte typed as text is

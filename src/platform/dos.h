@@ -11,6 +11,8 @@
 // - Without a screen there is no keyboard but the terminal: a blocking key
 //   read waits for Enter on standard input when it is a terminal and
 //   returns 0Dh (at once when it is not).
+// - Every look for a key (KeyAvailable, ReadKey) is where a run that got
+//   Ctrl-C or SIGTERM ends, as after Quit (platform/interruption.h).
 
 #include <cstddef>
 #include <cstdint>

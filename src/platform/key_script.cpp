@@ -27,14 +27,40 @@ int HexDigit(char c) {
   return -1;
 }
 
-bool ParseName(const std::string& name, Item& item);
+// A key that one press delivers: {Enter} and the other names, {Ctrl-A} ...
+// {Ctrl-Z}, {Hex:1E}. False for anything else, actions included.
+bool ParseKeyName(const std::string& name, Item& item) {
+  for (const NamedKey& key : kNamedKeys) {
+    if (name == key.name) {
+      item.kind = Item::Kind::Key;
+      item.bytes.push_back(key.first);
+      if (key.second >= 0) item.bytes.push_back(static_cast<uint8_t>(key.second));
+      return true;
+    }
+  }
+  if (name.size() == 6 && name.compare(0, 5, "Ctrl-") == 0 && name[5] >= 'A' && name[5] <= 'Z') {
+    item.kind = Item::Kind::Key;
+    item.bytes.push_back(static_cast<uint8_t>(name[5] - 'A' + 1));
+    return true;
+  }
+  if (name.size() == 6 && name.compare(0, 4, "Hex:") == 0) {
+    const int high = HexDigit(name[4]);
+    const int low = HexDigit(name[5]);
+    if (high < 0 || low < 0) return false;
+    item.kind = Item::Kind::Key;
+    item.bytes.push_back(static_cast<uint8_t>(high * 16 + low));
+    return true;
+  }
+  return false;
+}
 
 // The key of a {Busy:...} item: a key name or one character, with an
-// optional ":N" count of busy checks.
+// optional ":N" count of busy checks. The key is never itself a {Busy:...},
+// so reading it takes two looks at the text, not two per level of nesting.
 bool ParseBusy(const std::string& rest, Item& item) {
   auto parseKey = [](const std::string& key, Item& busy) {
     Item named;
-    if (ParseName(key, named) && named.kind == Item::Kind::Key) {
+    if (ParseKeyName(key, named)) {
       busy.bytes = named.bytes;
       return true;
     }
@@ -57,27 +83,7 @@ bool ParseBusy(const std::string& rest, Item& item) {
 }
 
 bool ParseName(const std::string& name, Item& item) {
-  for (const NamedKey& key : kNamedKeys) {
-    if (name == key.name) {
-      item.kind = Item::Kind::Key;
-      item.bytes.push_back(key.first);
-      if (key.second >= 0) item.bytes.push_back(static_cast<uint8_t>(key.second));
-      return true;
-    }
-  }
-  if (name.size() == 6 && name.compare(0, 5, "Ctrl-") == 0 && name[5] >= 'A' && name[5] <= 'Z') {
-    item.kind = Item::Kind::Key;
-    item.bytes.push_back(static_cast<uint8_t>(name[5] - 'A' + 1));
-    return true;
-  }
-  if (name.size() == 6 && name.compare(0, 4, "Hex:") == 0) {
-    const int high = HexDigit(name[4]);
-    const int low = HexDigit(name[5]);
-    if (high < 0 || low < 0) return false;
-    item.kind = Item::Kind::Key;
-    item.bytes.push_back(static_cast<uint8_t>(high * 16 + low));
-    return true;
-  }
+  if (ParseKeyName(name, item)) return true;
   if (name.size() > 5 && name.compare(0, 5, "Busy:") == 0) {
     return ParseBusy(name.substr(5), item);
   }

@@ -17,10 +17,12 @@
 #include "platform/console_device.h"
 #include "platform/cp932.h"
 #include "platform/framebuffer.h"
+#include "platform/interruption.h"
 #include "platform/key_script.h"
 #include "platform/keyboard_queue.h"
 #include "platform/platform_internal.h"
 #include "platform/png_writer.h"
+#include "platform/printer.h"
 
 namespace platform {
 namespace {
@@ -66,6 +68,7 @@ struct PlatformState {
   void (*scriptEndHandler)(){nullptr};
   void (*runEndHandler)(int){nullptr};
   SaveDefinitionHandler saveDefinitionHandler{nullptr};
+  bool screenshotFailed{false};  // a --screenshot or {Shot:PATH} was not written
 
   // EndRun closes the front end itself. Any other end of the program runs
   // this: Xlib, for one, calls exit() when the display goes away, and
@@ -136,6 +139,7 @@ void Reset(const Options& options) {
   if (state.frontEnd) state.frontEnd->Close();
   state.frontEnd.reset();
   state.options = options;
+  state.screenshotFailed = false;
   state.arguments.clear();
   state.fixedClock = !options.clock.empty() && ParseClock(options.clock, state.clock);
   state.beepCount = 0;
@@ -281,6 +285,7 @@ int Start(int argc, char** argv) {
   }
   Reset(options);
   state.arguments = std::move(arguments);
+  interruption::Install();
   return -1;
 }
 
@@ -372,6 +377,7 @@ bool WriteScreenshot(const std::string& path, int scale) {
   if (!png_writer::WriteIndexed(path, pixels, framebuffer::kWidthPx * scale, framebuffer::kHeightPx * scale,
                                 error)) {
     std::fprintf(stderr, "morvat: screenshot not written: %s\n", error.c_str());
+    state.screenshotFailed = true;
     return false;
   }
   return true;
@@ -433,11 +439,14 @@ void EndRun(int status) {
   if (state.frontEnd && state.options.render.Active() && status == 0) {
     if (!WriteScreenshot(state.options.render.pngPath, state.options.pngScale)) status = 1;
   }
+  if (state.screenshotFailed && status == 0) status = 1;
+  printer::Close();
   if (state.frontEnd) {
     state.frontEnd->Close();
     state.frontEnd.reset();
   }
   std::fflush(stdout);
+  interruption::EndLikeTheSignal();
   std::exit(status);
 }
 
