@@ -171,7 +171,7 @@ void WriteControl(uint8_t byte) {
       } while (state.column % 8 != 0);
       break;
     case 0x07:
-      speaker::Tone(1000, 200);
+      speaker::Tone(speaker::kBeepFrequencyHz, speaker::kBeepDurationMs);
       break;
     default:
       break;

@@ -88,11 +88,19 @@ void EndIfInterrupted() {
   if (const int signalNumber = interruption::Requested()) platform::EndRun(128 + signalNumber);
 }
 
+// How long one wait for input lasts at most: long enough to use no
+// processor time, short enough for the caller to look around now and then.
+constexpr int kIdleWaitMs = 250;
+
 void WaitForInput() {
   // Only ReadAnswer knows what a batch run answers; nothing else may wait.
   if (BatchRun()) batch_answers::EndAtUnansweredWait();
   platform::RefreshDisplay(platform::Refresh::Now);
-  platform::ActiveFrontEnd()->AwaitInput();
+  if (platform::KeysFromScript()) {
+    platform::PlayKeyScript();
+  } else {
+    platform::AwaitEvents(kIdleWaitMs);
+  }
 }
 
 }  // namespace
@@ -124,10 +132,15 @@ bool KeyAvailable(KeyCheck check) {
       break;
     case KeyCheck::Busy:
       platform::RefreshDisplay(platform::Refresh::Soon);
-      platform::ActiveFrontEnd()->PollInput(FrontEnd::Poll::Busy);
+      if (platform::KeysFromScript()) {
+        platform::PlayBusyKey();
+      } else {
+        platform::PollEvents();
+      }
       break;
     case KeyCheck::Pending:
-      platform::ActiveFrontEnd()->PollInput(FrontEnd::Poll::Pending);
+      // A key script never types a key for this look.
+      if (!platform::KeysFromScript()) platform::PollEvents();
       break;
   }
   return !keyboard_queue::Empty();
@@ -212,7 +225,7 @@ size_t ReadLine(char* buffer, size_t maxChars) {
       characterLength = 2;
     }
     if (length + characterLength > maxChars) {
-      speaker::Tone(1000, 200);
+      speaker::Tone(speaker::kBeepFrequencyHz, speaker::kBeepDurationMs);
       continue;
     }
     for (size_t i = 0; i < characterLength; ++i) {

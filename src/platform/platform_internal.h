@@ -5,6 +5,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/front_end.h"
 
@@ -18,7 +19,7 @@ bool OpenScreen(std::string& reason);
 FrontEnd* ActiveFrontEnd();
 
 // Puts an open front end in place of the one the options chose (tests watch
-// what the platform asks of theirs).
+// what the platform asks of theirs); its events are the keyboard.
 void UseFrontEnd(std::unique_ptr<FrontEnd> frontEnd);
 
 // Shows the framebuffer and overlay if they changed since they were last
@@ -27,9 +28,34 @@ void UseFrontEnd(std::unique_ptr<FrontEnd> frontEnd);
 enum class Refresh { Now, Soon };
 void RefreshDisplay(Refresh when);
 
-// Called by the headless front end when its key script is used up and the
-// program waits for another key.
+// Called when the key script of a headless run is used up and the program
+// waits for another key.
 void KeyScriptUsedUp();
+
+// The key script of a headless run (key_script_player.cpp). Start reads it
+// (false with the reason when it cannot be read); Play types its next key
+// for a program that waits, taking the screenshots and saves on the way, and
+// ends the run when the script is used up; PlayBusyKey types a key meant
+// for a busy program's check when its turn has come.
+bool StartKeyScript(const std::string& script, std::string& error);
+// True when the keys come from the key script (a headless run), not from the
+// front end's events.
+bool KeysFromScript();
+void PlayKeyScript();
+void PlayBusyKey();
+
+// What the front end reports, carried out (input_events.cpp): keys into the
+// keyboard buffer, text as CP932, the pointer's place, Quit, the window's
+// save requests. Await waits at most `timeoutMs` for something to happen;
+// Poll takes what already happened.
+void DeliverEvents(const std::vector<InputEvent>& events);
+void AwaitEvents(int timeoutMs);
+void PollEvents();
+
+// The pointer's latest place the user gave it, once; false when it did not
+// move since. Forget drops a motion older than a placement by the program.
+bool TakePointerMotion(int& xPx, int& yPx);
+void ForgetPointerMotion();
 
 // Writes the screen to `path` as PNG, each pixel as `scale` x `scale`
 // pixels; on failure writes why to stderr.

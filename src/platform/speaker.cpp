@@ -13,7 +13,7 @@ void Tone(int frequencyHz, int durationMs) {
   if (platform::FrontEnd* frontEnd = platform::ActiveFrontEnd()) {
     // What was drawn just before a beep belongs with it.
     platform::RefreshDisplay(platform::Refresh::Now);
-    frontEnd->Tone(frequencyHz, durationMs);
+    frontEnd->StartTone(frequencyHz, durationMs);
     return;
   }
   // Before the screen is opened the terminal's bell stands for the tone.

@@ -7,6 +7,10 @@
 
 namespace speaker {
 
+// The program's one sound: the beep.
+constexpr int kBeepFrequencyHz = 1000;
+constexpr int kBeepDurationMs = 200;
+
 void Tone(int frequencyHz, int durationMs);
 
 }  // namespace speaker

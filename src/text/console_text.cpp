@@ -17,8 +17,6 @@ struct ConsoleTextState {
 };
 ConsoleTextState state;
 
-constexpr int kBeepFrequencyHz = 1000;
-constexpr int kBeepDurationMs = 200;
 
 std::string PlacementSequence(int column, int row) {
   return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "f";
@@ -80,7 +78,7 @@ void WriteColoured(int column, int row, uint16_t attribute, const char* text, si
   bios::WriteString(column, row, static_cast<uint8_t>(attribute & 0xFF), text, fixed_text::Length(text, size));
 }
 
-void Beep() { speaker::Tone(kBeepFrequencyHz, kBeepDurationMs); }
+void Beep() { speaker::Tone(speaker::kBeepFrequencyHz, speaker::kBeepDurationMs); }
 
 void WaitForKey() {
   // An extended key is one key: its scan code goes with it. Any key goes on.

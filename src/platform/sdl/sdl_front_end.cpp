@@ -13,17 +13,13 @@
 #include <optional>
 #include <string>
 
-#include "platform/cp932.h"
 #include "platform/front_end.h"
-#include "platform/keyboard_queue.h"
 #include "platform/palette.h"
 #include "platform/platform.h"
-#include "platform/platform_internal.h"
 #include "platform/screen_size.h"
 #include "platform/sdl/sdl_key_map.h"
 #include "platform/sdl/tone_queue.h"
 #include "platform/sdl/window_manager.h"
-#include "platform/speaker.h"
 
 namespace platform {
 namespace {
@@ -33,9 +29,6 @@ constexpr int kScreenHeightPx = screen::kHeightPx;
 constexpr int kCellWidthPx = screen::kCellWidthPx;
 constexpr int kCellHeightPx = screen::kCellHeightPx;
 constexpr uint64_t kBlinkIntervalMs = 500;
-// How long an idle wait lasts when no blink is due: long enough to use no
-// processor time, short enough for the caller to look around now and then.
-constexpr uint32_t kIdleWaitMs = 250;
 // How often a busy program's checks for a key look at the window.
 constexpr uint64_t kPollIntervalMs = 5;
 
@@ -43,8 +36,6 @@ constexpr uint64_t kPollIntervalMs = 5;
 constexpr uint64_t kSavedTitleMs = 4000;
 constexpr const char* kTitle = "Zerlin";
 
-constexpr int kBeepFrequencyHz = 1000;
-constexpr int kBeepDurationMs = 200;
 constexpr int kWantedSampleRateHz = 44100;
 
 constexpr std::array<uint32_t, 16> MakeTextureColours() {
@@ -137,49 +128,49 @@ class SdlFrontEnd final : public FrontEnd {
     Render();
   }
 
-  void AwaitInput() override {
+  void WaitEvents(int timeoutMs, std::vector<InputEvent>& events) override {
     if (!videoStarted_) return;
+    events_ = &events;
     const uint64_t nowMs = SDL_GetTicks64();
-    uint64_t wakeMs = nowMs + kIdleWaitMs;
+    uint64_t wakeMs = nowMs + static_cast<uint64_t>(std::max(0, timeoutMs));
     if (overlay_.cursorVisible) wakeMs = std::min(wakeMs, nextBlinkMs_);
     if (titleResetMs_ != 0) wakeMs = std::min(wakeMs, titleResetMs_);
-    const uint32_t timeoutMs = wakeMs <= nowMs ? 0 : static_cast<uint32_t>(wakeMs - nowMs);
+    const uint32_t waitMs = wakeMs <= nowMs ? 0 : static_cast<uint32_t>(wakeMs - nowMs);
     SDL_Event event;
-    const bool gotEvent =
-        timeoutMs == 0 ? SDL_PollEvent(&event) != 0 : SDL_WaitEventTimeout(&event, timeoutMs) != 0;
+    const bool gotEvent = waitMs == 0 ? SDL_PollEvent(&event) != 0 : SDL_WaitEventTimeout(&event, waitMs) != 0;
     if (gotEvent) HandleEvent(event);
     FinishInput();
+    events_ = nullptr;
   }
 
-  void PollInput(Poll) override {
+  void PollEvents(std::vector<InputEvent>& events) override {
     if (!videoStarted_) return;
     // Looking at the window costs microseconds, and a busy program may ask
     // far more often than anyone can type.
     const uint64_t nowMs = SDL_GetTicks64();
     if (nowMs - lastPollMs_ < kPollIntervalMs) return;
     lastPollMs_ = nowMs;
+    events_ = &events;
     FinishInput();
+    events_ = nullptr;
   }
 
   // The sound device plays the tone from its own thread.
-  void Tone(int frequencyHz, int durationMs) override {
+  void StartTone(int frequencyHz, int durationMs) override {
     if (durationMs <= 0 || !videoStarted_ || !OpenAudio()) return;
     SDL_LockAudioDevice(audioDevice_);
     toneQueue_->Add(frequencyHz, durationMs);
     SDL_UnlockAudioDevice(audioDevice_);
   }
 
-  bool TakePointerMotion(int& xPx, int& yPx) override {
-    if (!pointerMoved_) return false;
-    pointerMoved_ = false;
-    xPx = motionXPx_;
-    yPx = motionYPx_;
-    return true;
+  void ShowNote(const std::string& noteUtf8) override {
+    if (window_ == nullptr) return;
+    const std::string title = std::string(kTitle) + " - " + noteUtf8;
+    SDL_SetWindowTitle(window_, title.c_str());
+    titleResetMs_ = SDL_GetTicks64() + kSavedTitleMs;
   }
 
   void MovePointer(int xPx, int yPx) override {
-    // A motion the program has not taken yet is older than this placement.
-    pointerMoved_ = false;
     if (window_ == nullptr) return;
     if (SDL_GetMouseFocus() != window_) {
       // The real pointer goes there when it first comes over the window.
@@ -414,18 +405,17 @@ class SdlFrontEnd final : public FrontEnd {
       SDL_SetWindowTitle(window_, kTitle);
     }
     if (renderWanted_) Render();
-    // The beep for untypable text comes once the events are handled. It goes
-    // through the speaker so that it is counted like every other beep.
-    if (beepWanted_) {
-      beepWanted_ = false;
-      speaker::Tone(kBeepFrequencyHz, kBeepDurationMs);
-    }
+  }
+
+  void Report(InputEvent event) {
+    if (events_ != nullptr) events_->push_back(std::move(event));
   }
 
   void HandleEvent(const SDL_Event& event) {
     switch (event.type) {
       case SDL_QUIT:
-        EndRun(0);
+        Report(InputEvent::Of(InputEvent::Kind::Quit));
+        break;
       case SDL_KEYDOWN:
         HandleKeyDown(event.key.keysym);
         break;
@@ -464,10 +454,10 @@ class SdlFrontEnd final : public FrontEnd {
     controlTextSuppressed_ = (keysym.mod & KMOD_CTRL) != 0 && (keysym.mod & KMOD_ALT) == 0;
     switch (sdl_keys::WindowCommandForKeyDown(keysym.sym, keysym.mod)) {
       case sdl_keys::WindowCommand::SaveScreen:
-        SaveScreen();
+        Report(InputEvent::Of(InputEvent::Kind::SaveScreen));
         return;
       case sdl_keys::WindowCommand::SaveDefinition:
-        SaveDefinition();
+        Report(InputEvent::Of(InputEvent::Kind::SaveDefinition));
         return;
       case sdl_keys::WindowCommand::ToggleFullScreen:
         ToggleFullScreen();
@@ -478,36 +468,14 @@ class SdlFrontEnd final : public FrontEnd {
     const sdl_keys::KeyBytes bytes = sdl_keys::KeyBytesForKeyDown(keysym.sym, keysym.mod);
     switch (bytes.kind) {
       case sdl_keys::KeyBytes::Kind::Byte:
-        keyboard_queue::Push(bytes.code);
+        Report(InputEvent::KeyByte(InputEvent::Kind::Key, bytes.code));
         break;
       case sdl_keys::KeyBytes::Kind::Extended:
-        keyboard_queue::PushExtended(bytes.code);
+        Report(InputEvent::KeyByte(InputEvent::Kind::ExtendedKey, bytes.code));
         break;
       case sdl_keys::KeyBytes::Kind::None:
         break;
     }
-  }
-
-  // The screen as the program drew it (no cursor, no pointer) goes to a
-  // file named by the date and time; the title bar says where, since the
-  // 640 x 480 screen is the program's own.
-  void SaveScreen() {
-    std::string path;
-    std::string error;
-    const std::string title = SaveScreenNamedByTime(path, error)
-                                  ? std::string(kTitle) + " - screen saved as " + path
-                                  : std::string(kTitle) + " - screen not saved: " + error;
-    SDL_SetWindowTitle(window_, title.c_str());
-    titleResetMs_ = SDL_GetTicks64() + kSavedTitleMs;
-  }
-
-  // The definition as the menu holds it goes to a new file named after it;
-  // the title bar says where, as for the screen.
-  void SaveDefinition() {
-    std::string report;
-    const std::string title = SaveDefinitionNow("", report) ? "Zerlin - definition saved as " + report
-                                                            : "Zerlin - definition not saved: " + report;
-    SDL_SetWindowTitle(window_, title.c_str());
   }
 
   void ToggleFullScreen() {
@@ -564,12 +532,7 @@ class SdlFrontEnd final : public FrontEnd {
 
   void HandleText(const char* utf8) {
     if (controlTextSuppressed_) return;
-    int dropped = 0;
-    const std::string text = cp932::FromUtf8(utf8, &dropped);
-    for (char byte : text) {
-      keyboard_queue::Push(static_cast<uint8_t>(byte), keyboard_queue::Source::Text);
-    }
-    if (dropped > 0) beepWanted_ = true;
+    Report(InputEvent::TypedText(utf8));
   }
 
   // The renderer has already turned the position into screen pixels (its
@@ -582,7 +545,7 @@ class SdlFrontEnd final : public FrontEnd {
     }
     motionXPx_ = std::clamp(xPx, 0, kScreenWidthPx - 1);
     motionYPx_ = std::clamp(yPx, 0, kScreenHeightPx - 1);
-    pointerMoved_ = true;
+    Report(InputEvent::Motion(motionXPx_, motionYPx_));
     // The arrow follows at once, before the program takes the motion.
     if (overlay_.pointerVisible &&
         (overlay_.pointerXPx != motionXPx_ || overlay_.pointerYPx != motionYPx_)) {
@@ -670,13 +633,13 @@ class SdlFrontEnd final : public FrontEnd {
 
   int motionXPx_{0};
   int motionYPx_{0};
-  bool pointerMoved_{false};
   bool placementPending_{false};
   int placementXPx_{0};
   int placementYPx_{0};
 
   bool controlTextSuppressed_{false};
-  bool beepWanted_{false};
+  // Where the events of the current wait or poll go.
+  std::vector<InputEvent>* events_{nullptr};
   uint64_t titleResetMs_{0};  // 0: the plain title is shown
 
   // Full screen without a window manager: the window covers the display, and
