@@ -464,6 +464,9 @@ class SdlFrontEnd final : public FrontEnd {
       case sdl_keys::WindowCommand::SaveScreen:
         SaveScreen();
         return;
+      case sdl_keys::WindowCommand::SaveScreenAsSvg:
+        SaveScreen(ScreenFormat::Svg);
+        return;
       case sdl_keys::WindowCommand::SaveDefinition:
         SaveDefinition();
         return;
@@ -489,11 +492,11 @@ class SdlFrontEnd final : public FrontEnd {
   // The screen as the program drew it (no cursor, no pointer) goes to a
   // file named by the date and time; the title bar says where, since the
   // 640 x 480 screen is the program's own.
-  void SaveScreen() {
+  void SaveScreen(ScreenFormat format = ScreenFormat::Png) {
     std::string path;
     std::string error;
-    const std::string title = SaveScreenNamedByTime(path, error) ? "Zerlin - screen saved as " + path
-                                                                 : "Zerlin - screen not saved: " + error;
+    const std::string title = SaveScreenNamedByTime(path, error, format) ? "Zerlin - screen saved as " + path
+                                                                         : "Zerlin - screen not saved: " + error;
     SDL_SetWindowTitle(window_, title.c_str());
   }
 
