@@ -354,7 +354,10 @@ std::string Trimmed(const std::string& text) {
 
 }  // namespace
 
-vector_picture::Picture BuildPicture(const uint8_t* pixels, Background background, int* unexplainedPixels) {
+vector_picture::Picture BuildPicture(Background background, int* unexplainedPixels) {
+  const uint8_t* pixels = framebuffer::Pixels();
+  // Lines drawn again (a Draw over the same picture) would be drawn twice.
+  if (detail::recording) WeedSegments();
   constexpr size_t kPixels = static_cast<size_t>(kWidthPx) * kHeightPx;
   std::vector<uint8_t> fill(kPixels, 0);  // colour of the pixels drawn as squares
   std::vector<uint8_t> explained(kPixels, 0);

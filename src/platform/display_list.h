@@ -50,11 +50,10 @@ void ScrollUp(int heightPx);
 enum class Background { Black, White };
 uint32_t ColourRgb(int colour, Background background);
 
-// The screen `pixels` (640 x 480 colour numbers) as a picture, from what
-// was recorded. `unexplainedPixels` (when given) receives how many coloured
-// pixels no recorded line or character accounts for (drawn as squares).
-vector_picture::Picture BuildPicture(const uint8_t* pixels, Background background,
-                                     int* unexplainedPixels = nullptr);
+// The screen as it is now as a picture, from what was recorded.
+// `unexplainedPixels` (when given) receives how many coloured pixels no
+// recorded line or character accounts for (drawn as squares).
+vector_picture::Picture BuildPicture(Background background, int* unexplainedPixels = nullptr);
 
 // Tests: how much the record holds now.
 size_t SegmentCount();

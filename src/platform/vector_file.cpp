@@ -11,7 +11,6 @@
 #include <climits>
 #include <string>
 
-#include "platform/framebuffer.h"
 
 namespace vector_file {
 namespace {
@@ -78,7 +77,7 @@ bool WriteScreen(const std::string& path, vector_picture::Format format, display
                  const std::string& creator, std::string& error) {
   const vector_picture::WriteFunction writer = LoadWriter(error);
   if (writer == nullptr) return false;
-  vector_picture::Picture picture = display_list::BuildPicture(framebuffer::Pixels(), background);
+  vector_picture::Picture picture = display_list::BuildPicture(background);
   picture.creator = creator;
   return writer(&picture, format, path.c_str(), &error);
 }
