@@ -1,8 +1,6 @@
-// Batch pictures as SVG and PDF: rasterised at 640 x 480 by rsvg-convert and
-// pdftoppm they must show the PNG of the same run, every coloured pixel of
-// the PNG drawn within one pixel in its colour and nothing drawn more than a
-// pixel away from what the PNG shows (antialiased edges of the lines may
-// spill into the next pixel); and the texts must be in the file.
+// Batch pictures as SVG and PDF: rasterised they must show the PNG of the
+// same run (support/vector_compare.h says how closely), and their texts must
+// be in the file.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -16,6 +14,7 @@
 #include "platform/display_list.h"
 #include "support/png_reader.h"
 #include "support/run_program.h"
+#include "support/vector_compare.h"
 
 namespace {
 
@@ -24,26 +23,11 @@ using test_support::OutputPath;
 using test_support::ProgramRun;
 using test_support::ReadFile;
 using test_support::RunWithArguments;
+using vector_compare::CommandOutput;
 
 const std::string kExamples = EXAMPLES_DIR;
-constexpr int kWidth = 640;
-constexpr int kHeight = 480;
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
-
-// The output of a command, or empty when it failed.
-std::string CommandOutput(const std::string& command, int& status) {
-  std::string output;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) {
-    status = -1;
-    return output;
-  }
-  char buffer[4096];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
-  status = pclose(pipe);
-  return output;
-}
 
 ProgramRun Render(const std::string& name, const std::vector<std::string>& definition, const std::string& path,
                   Background background) {
@@ -52,77 +36,6 @@ ProgramRun Render(const std::string& name, const std::vector<std::string>& defin
   arguments.insert(arguments.end(), {"--clock", "2026-12-19 06:08", "--render", path});
   if (background == Background::White) arguments.insert(arguments.end(), {"--vector-background", "white"});
   return RunWithArguments(name, arguments, {"LANG=C.UTF-8", "LC_ALL="});
-}
-
-// The file rasterised at 640 x 480 (one pixel per unit).
-bool Rasterise(const std::string& path, png_reader::Image& image, std::string& error) {
-  const bool svg = path.size() > 4 && path.compare(path.size() - 4, 4, ".svg") == 0;
-  const std::string png = path + ".png";
-  unlink(png.c_str());
-  const std::string command =
-      svg ? "rsvg-convert -w 640 -h 480 -o " + Quoted(png) + " " + Quoted(path)
-          : "pdftoppm -r 72 -png -singlefile " + Quoted(path) + " " + Quoted(path);  // writes PATH.png
-  int status = 0;
-  const std::string output = CommandOutput(command, status);
-  if (status != 0) {
-    error = command + ": " + output;
-    return false;
-  }
-  return png_reader::Read(png, image, error);
-}
-
-int Distance(uint32_t a, uint32_t b) {
-  int largest = 0;
-  for (int shift = 0; shift < 24; shift += 8) {
-    largest = std::max(largest, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
-  }
-  return largest;
-}
-
-struct Comparison {
-  int linePixels{0};
-  int uncovered{0};  // PNG pixels with no pixel of their colour within one pixel
-  int stray{0};      // drawn pixels with no PNG pixel within one pixel
-  std::string firstProblem;
-};
-
-template <typename Test>
-bool AnyNeighbour(int x, int y, Test&& test) {
-  for (int dy = -1; dy <= 1; ++dy) {
-    for (int dx = -1; dx <= 1; ++dx) {
-      const int nx = x + dx, ny = y + dy;
-      if (nx >= 0 && ny >= 0 && nx < kWidth && ny < kHeight && test(ny * kWidth + nx)) return true;
-    }
-  }
-  return false;
-}
-
-Comparison Compare(const png_reader::Image& screen, const png_reader::Image& raster, Background background) {
-  Comparison c;
-  const uint32_t paper = display_list::ColourRgb(0, background);
-  for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) {
-      const int p = y * kWidth + x;
-      const int colour = screen.indices[p];
-      if (colour != 0) {
-        ++c.linePixels;
-        // Covered: a pixel nearby is nearer to the colour than half its way
-        // from the paper (partly covered pixels at a line's edge are between).
-        const uint32_t want = display_list::ColourRgb(colour, background);
-        const bool covered =
-            AnyNeighbour(x, y, [&](int q) { return 2 * Distance(raster.rgb[q], want) < Distance(want, paper); });
-        if (!covered && c.uncovered++ == 0) {
-          c.firstProblem = "colour " + std::to_string(colour) + " missing at " + std::to_string(x) + "," + std::to_string(y);
-        }
-      }
-      if (Distance(raster.rgb[p], paper) > 8 && !AnyNeighbour(x, y, [&](int q) { return screen.indices[q] != 0; })) {
-        if (c.stray++ == 0 && c.firstProblem.empty()) {
-          c.firstProblem = "drawn where the screen is black at " + std::to_string(x) + "," + std::to_string(y);
-        }
-      }
-    }
-  }
-  return c;
 }
 
 struct Definition {
@@ -157,10 +70,10 @@ TEST(VectorRender, PicturesOfEveryExampleShowTheScreen) {
         ASSERT_EQ(run.exitStatus, 0) << run.standardError;
         EXPECT_TRUE(run.standardOutput.empty()) << run.standardOutput;
         png_reader::Image raster;
-        ASSERT_TRUE(Rasterise(path, raster, error)) << error;
-        ASSERT_EQ(raster.width, kWidth);
-        ASSERT_EQ(raster.height, kHeight);
-        const Comparison comparison = Compare(screen, raster, background);
+        ASSERT_TRUE(vector_compare::Rasterise(path, raster, error)) << error;
+        ASSERT_EQ(raster.width, 640);
+        ASSERT_EQ(raster.height, 480);
+        const vector_compare::Comparison comparison = vector_compare::Compare(screen, raster, background);
         EXPECT_GT(comparison.linePixels, 5000);
         EXPECT_EQ(comparison.uncovered, 0) << comparison.firstProblem;
         EXPECT_EQ(comparison.stray, 0) << comparison.firstProblem;

@@ -2,13 +2,15 @@
 # The window's own keys in a virtual X display: F12 and Print Screen save
 # the screen as the program drew it (the same pixels as a headless
 # screenshot) in the current folder and say so in the title bar only; the
-# window keeps showing the unchanged screen. With a window manager on the
+# window keeps showing the unchanged screen. Shift+F12 saves it as an SVG
+# picture beside them, which must show the same screen. With a window manager on the
 # machine (evilwm), Alt+Enter must switch full screen on and off.
 # Exit 77 (skipped) when the X tools are not installed.
 set -u
 morvat=$1
 compare=$2
 out=$3
+compare_vector=${4:-}
 for tool in Xvfb xdotool xwd; do
   command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool not installed"; exit 77; }
 done
@@ -78,6 +80,16 @@ xwd -silent -id "$window" >"$out/after_save.xwd"
 xdotool key Print
 second=$(saved_title "$first") || { echo "Print Screen: no second screen saved"; exit 1; }
 [ "$(ls zerlin-*.png | wc -l)" -eq 2 ] || { echo "Print Screen: expected two files"; ls; fail=1; }
+
+xdotool key shift+F12
+third=$(saved_title "$second") || { echo "Shift+F12: no picture saved"; exit 1; }
+svg=${third#Zerlin - screen saved as }
+case "$svg" in "$PWD"/zerlin-*.svg) ;; *) echo "Shift+F12: not an SVG in the current folder: $svg"; fail=1 ;; esac
+if [ -n "$compare_vector" ] && command -v rsvg-convert >/dev/null 2>&1; then
+  "$compare_vector" "$out/headless_start.png" "$svg" black || { echo "Shift+F12: the SVG differs from the screen"; fail=1; }
+else
+  grep -q "<svg" "$svg" || { echo "Shift+F12: no SVG in $svg"; fail=1; }
+fi
 
 if [ -n "${wm:-}" ]; then
   xdotool key alt+Return
