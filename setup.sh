@@ -19,6 +19,8 @@ packages=(
   # the desktop files' validators, the package's lintian check, and what
   # remakes the icon (tools/make_icon.py)
   desktop-file-utils appstream shared-mime-info lintian python3 librsvg2-bin
+  # vector pictures (cairo) and the tools that check them (pdftoppm, pdftotext)
+  libcairo2-dev poppler-utils
 )
 
 missing=()

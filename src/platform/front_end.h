@@ -35,6 +35,7 @@ struct InputEvent {
     PointerMotion,   // `xPx`, `yPx`: the pointer over the screen, in screen pixels (0..639, 0..479)
     Quit,            // the user closed the window or left the page
     SaveScreen,      // the user asked for the screen as a picture (F12, Print Screen)
+    SaveScreenAsSvg, // the same as a vector picture (Shift+F12)
     SaveDefinition,  // the user asked for the definition as a file (F2)
   };
   Kind kind{Kind::Key};

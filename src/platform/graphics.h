@@ -38,4 +38,12 @@ void PlotPixel(int x, int y, int colour);
 // The colour number (0..15) shown at (x, y), console text included; 0 outside.
 int ReadPixel(int x, int y);
 
+// Text painted pixel by pixel: after a character cell at (x, y) has been
+// painted opaque with PlotPixel, this names the character, so that a vector
+// picture of the screen shows it as text. `code` is its CP932 code (a single
+// byte, or a double-byte code with the first byte in the high half),
+// `pattern` the cell's 16 rows of `bytesPerRow` bytes (1: 8 pixels wide, 2:
+// 16), most significant bit leftmost. Paints nothing.
+void NoteCharacter(int x, int y, uint16_t code, const uint8_t* pattern, int bytesPerRow, int colour);
+
 }  // namespace graphics

@@ -22,10 +22,11 @@ PointerState pointer;
 
 // The screen as the program drew it (no cursor, no pointer) goes to a file
 // named by the date and time; the front end says where, outside the screen.
-void SaveScreen(FrontEnd& frontEnd) {
+void SaveScreen(FrontEnd& frontEnd, ScreenFormat format) {
   std::string path;
   std::string error;
-  frontEnd.ShowNote(SaveScreenNamedByTime(path, error) ? "screen saved as " + path : "screen not saved: " + error);
+  frontEnd.ShowNote(SaveScreenNamedByTime(path, error, format) ? "screen saved as " + path
+                                                               : "screen not saved: " + error);
 }
 
 void SaveDefinition(FrontEnd& frontEnd) {
@@ -57,7 +58,10 @@ void Deliver(const InputEvent& event) {
     case InputEvent::Kind::Quit:
       EndRun(0);
     case InputEvent::Kind::SaveScreen:
-      if (frontEnd != nullptr) SaveScreen(*frontEnd);
+      if (frontEnd != nullptr) SaveScreen(*frontEnd, ScreenFormat::Png);
+      break;
+    case InputEvent::Kind::SaveScreenAsSvg:
+      if (frontEnd != nullptr) SaveScreen(*frontEnd, ScreenFormat::Svg);
       break;
     case InputEvent::Kind::SaveDefinition:
       if (frontEnd != nullptr) SaveDefinition(*frontEnd);

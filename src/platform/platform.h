@@ -9,7 +9,7 @@ namespace platform {
 // A batch picture (--render): the definition drawn once without a key typed
 // and written as PNG. Texts are CP932, as the program keeps them.
 struct BatchRender {
-  std::string pngPath;  // --render: empty when the run is not a batch picture
+  std::string pngPath;  // --render (PNG, or SVG or PDF by the extension): empty when not a batch picture
   bool nameGiven{false};
   std::string nameCp932;  // --name
   bool formulaGiven{false};
@@ -32,6 +32,7 @@ struct Options {
   int mouseButtons{2};            // --mouse-buttons: buttons the mouse driver reports
   int pngScale{1};                // --png-scale: the PNG at the end of the run enlarged N times
   std::string saveDefinitionPath; // --save-definition: the definition file written when the run ends
+  bool vectorOnWhite{false};      // --vector-background white: SVG and PDF pictures on white paper
   BatchRender render;
 };
 

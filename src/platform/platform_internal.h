@@ -61,14 +61,21 @@ void ForgetPointerMotion();
 // pixels; on failure writes why to stderr.
 bool WriteScreenshot(const std::string& path, int scale = 1);
 
-// The name of a screen saved from the window at `localTime`:
-// zerlin-YYYY-MM-DD-HHMMSS.png, with "-2", "-3" ... for `attempt` 2, 3 ...
-// when the first is taken.
-std::string TimedScreenshotName(const std::tm& localTime, int attempt);
+// Writes the screen to `path`: as SVG or PDF when its extension says so,
+// else as PNG enlarged `pngScale` times; on failure writes why to stderr.
+bool WritePicture(const std::string& path, int pngScale);
 
-// Writes the screen as PNG to a new file in the current directory named by
-// the local date and time. `path` receives its full path, `error` why not.
-bool SaveScreenNamedByTime(std::string& path, std::string& error);
+// What the window saves the screen as: F12 a PNG, Shift+F12 an SVG.
+enum class ScreenFormat { Png, Svg };
+
+// The name of a screen saved from the window at `localTime`:
+// zerlin-YYYY-MM-DD-HHMMSS.png (or .svg), with "-2", "-3" ... for `attempt`
+// 2, 3 ... when the first is taken.
+std::string TimedScreenshotName(const std::tm& localTime, int attempt, ScreenFormat format = ScreenFormat::Png);
+
+// Writes the screen to a new file in the current directory named by the
+// local date and time. `path` receives its full path, `error` why not.
+bool SaveScreenNamedByTime(std::string& path, std::string& error, ScreenFormat format = ScreenFormat::Png);
 
 // Saves the definition through the shell's handler (see
 // SetSaveDefinitionHandler); false with the reason when there is none yet.

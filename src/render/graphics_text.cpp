@@ -21,6 +21,7 @@ void PaintSingle(int x, int y, uint8_t byte, int colour, const uint8_t* font) {
       graphics::PlotPixel(x + k, y + r, ((pattern[r] >> (7 - k)) & 1) ? colour : 0);
     }
   }
+  graphics::NoteCharacter(x, y, byte, pattern, 1, colour);
 }
 
 // Keys until E: the drawing goes on with the next character.
@@ -70,6 +71,7 @@ void DrawMixedText(int x, int y, const char* text, size_t size, int colour) {
       const unsigned bits = (pattern[2 * r] << 8) | pattern[2 * r + 1];
       for (int k = 0; k < 16; ++k) graphics::PlotPixel(x + k, y + r, ((bits >> (15 - k)) & 1) ? colour : 0);
     }
+    graphics::NoteCharacter(x, y, static_cast<uint16_t>((byte << 8) | second), pattern, 2, colour);
     x += 16;
   }
 }

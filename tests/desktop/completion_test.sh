@@ -46,7 +46,8 @@ cd "$work/files"
 all=$'B.FX\na.fx\nc.png\nd.txt\nsub'
 definitions=$'B.FX\na.fx\nsub'
 # Each long option by the value --help shows after it: a PATH is any file,
-# N a number, any other value is typed (nothing offered); with no value the
+# N a number, A|B one of the words, any other value is typed (nothing
+# offered); with no value the
 # next word is the definition file again.
 while read -r option value; do
   after=$(offers "$option" "")
@@ -54,9 +55,10 @@ while read -r option value; do
     PATH) [ "$after" = "$all" ] || fail "after $option PATH: offers [$(echo $after)]" ;;
     N) { [ -n "$after" ] && ! grep -qvx '[0-9][0-9]*' <<<"$after"; } || fail "after $option N: offers [$(echo $after)]" ;;
     "") [ "$after" = "$definitions" ] || fail "after $option (no value): offers [$(echo $after)]" ;;
+    *"|"*) [ "$after" = "$(tr '|' '\n' <<<"$value")" ] || fail "after $option $value: offers [$(echo $after)]" ;;
     *) [ -z "$after" ] || fail "after $option $value: offers [$(echo $after)]" ;;
   esac
-done < <(sed -n 's/^  *\(--[a-z-]*\)\( [A-Z"][^ ]*\)\{0,1\} .*/\1\2/p' <<<"$help")
+done < <(sed -n 's/^  *\(--[a-z-]*\)\( [A-Za-z"][^ ]*\)\{0,1\} .*/\1\2/p' <<<"$help")
 
 expect $'10\n20\n40' --grid ""
 expect $'1\n2\n3\n4\n5\n6\n7\n8' --scale ""

@@ -2,7 +2,7 @@
 # The Debian package: built with CPack from the build folder, it must hold
 # the program, the window module where the program looks for it, the man
 # page and the examples, the copyright file and changelog, the desktop
-# files and the bash completion, name SDL 2 and libpng as dependencies, and its
+# files and the bash completion, name SDL 2, libpng and cairo as dependencies, and its
 # program must draw a batch picture. With ZERLIN_TEST_INSTALL_DEB=1 (as
 # root, as in CI) it is really installed with apt-get, run from /usr/bin and
 # removed again. Exit 77 (skipped) without dpkg-deb.
@@ -21,11 +21,12 @@ deb=$(ls "$work"/package/zerlin_*.deb 2>/dev/null | head -n 1)
 [ -n "$deb" ] || fail "no package made"
 
 depends=$(dpkg-deb --field "$deb" Depends)
-for library in libsdl2 libpng; do
+for library in libsdl2 libpng libcairo2; do
   case "$depends" in *"$library"*) ;; *) fail "Depends lacks $library: $depends" ;; esac
 done
 contents=$(dpkg-deb --contents "$deb")
-for file in ./usr/bin/morvat ./usr/bin/escp2png ./usr/lib/zerlin/zerlin-window.so ./usr/share/man/man1/morvat.1.gz \
+for file in ./usr/bin/morvat ./usr/bin/escp2png ./usr/lib/zerlin/zerlin-window.so ./usr/lib/zerlin/zerlin-vector.so \
+            ./usr/share/man/man1/morvat.1.gz \
             ./usr/share/doc/zerlin/examples/saddle.fx ./usr/share/doc/zerlin/copyright ./usr/share/doc/zerlin/changelog.gz \
             ./usr/share/applications/zerlin.desktop ./usr/share/icons/hicolor/scalable/apps/zerlin.svg \
             ./usr/share/icons/hicolor/16x16/apps/zerlin.png ./usr/share/icons/hicolor/256x256/apps/zerlin.png \
@@ -43,6 +44,9 @@ cd "$work/run"
 "$root/usr/bin/morvat" "$root/usr/share/doc/zerlin/examples/gauss.fx" --render gauss.png 2>messages.txt ||
   fail "unpacked program: batch picture failed: $(cat messages.txt)"
 [ -s gauss.png ] || fail "unpacked program wrote no picture"
+"$root/usr/bin/morvat" "$root/usr/share/doc/zerlin/examples/gauss.fx" --render gauss.svg 2>messages.txt ||
+  fail "unpacked program: SVG picture failed: $(cat messages.txt)"
+grep -q "<svg" gauss.svg || fail "unpacked program wrote no SVG"
 set +e
 DISPLAY= WAYLAND_DISPLAY= SDL_VIDEODRIVER=x11 "$root/usr/bin/morvat" </dev/null >/dev/null 2>window.txt
 set -e

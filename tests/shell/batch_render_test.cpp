@@ -195,6 +195,8 @@ TEST(BatchRender, BadOptionValuesEndWithStatusTwoAndSayWhy) {
       {{"--name", "😀"}, "--name wants 1 to 44 bytes"},
       {{"--keys", "{Enter}", "--headless"}, "--render types no keys"},
       {{"--grid"}, "--grid needs a value"},
+      {{"--vector-background", "grey"}, "--vector-background wants black or white"},
+      {{"--vector-background"}, "--vector-background needs a value"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

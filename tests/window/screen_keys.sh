@@ -4,6 +4,8 @@
 # - F12 and Print Screen save the screen as the program drew it (the same
 #   pixels as a headless screenshot) in the current folder and say so in the
 #   title bar for a few seconds; the window keeps showing the unchanged screen.
+#   Shift+F12 saves it as an SVG picture beside them, which must show the
+#   same screen.
 # - Alt+Enter covers the display and a second one brings the window back;
 #   after each, and after every resize, the window shows the whole screen,
 #   centred, at the largest whole scale it holds. The window is never smaller
@@ -16,6 +18,7 @@ set -u
 morvat=$1
 compare=$2
 out=$3
+compare_vector=${4:-}
 for tool in Xvfb xdotool xwd xwininfo xprop evilwm; do
   command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool not installed"; exit 77; }
 done
@@ -159,6 +162,16 @@ xwd -silent -id "$window" >"$out/after_save.xwd"
 xdotool key Print
 second=$(saved_title "$first") || { echo "Print Screen: no second screen saved"; exit 1; }
 [ "$(ls "$out/run"/zerlin-*.png | wc -l)" -eq 2 ] || { echo "Print Screen: expected two files"; ls "$out/run"; fail=1; }
+
+xdotool key shift+F12
+third=$(saved_title "$second") || { echo "Shift+F12: no picture saved"; exit 1; }
+svg=${third#Zerlin - screen saved as }
+case "$svg" in "$out/run"/zerlin-*.svg) ;; *) echo "Shift+F12: not an SVG in the current folder: $svg"; fail=1 ;; esac
+if [ -n "$compare_vector" ] && command -v rsvg-convert >/dev/null 2>&1; then
+  "$compare_vector" "$out/headless_start.png" "$svg" black || { echo "Shift+F12: the SVG differs from the screen"; fail=1; }
+else
+  grep -q "<svg" "$svg" || { echo "Shift+F12: no SVG in $svg"; fail=1; }
+fi
 for ((i = 0; i < 100; i++)); do [ "$(title)" = Zerlin ] && break; sleep 0.1; done
 [ "$(title)" = Zerlin ] || { echo "the title still says \"$(title)\" 10 s after the screen was saved"; fail=1; }
 

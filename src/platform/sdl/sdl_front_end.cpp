@@ -456,6 +456,9 @@ class SdlFrontEnd final : public FrontEnd {
       case sdl_keys::WindowCommand::SaveScreen:
         Report(InputEvent::Of(InputEvent::Kind::SaveScreen));
         return;
+      case sdl_keys::WindowCommand::SaveScreenAsSvg:
+        Report(InputEvent::Of(InputEvent::Kind::SaveScreenAsSvg));
+        return;
       case sdl_keys::WindowCommand::SaveDefinition:
         Report(InputEvent::Of(InputEvent::Kind::SaveDefinition));
         return;

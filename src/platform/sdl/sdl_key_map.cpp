@@ -55,7 +55,9 @@ KeyBytes KeyBytesForKeyDown(SDL_Keycode key, uint16_t modifiers) {
 }
 
 WindowCommand WindowCommandForKeyDown(SDL_Keycode key, uint16_t modifiers) {
-  if (key == SDLK_F12 || key == SDLK_PRINTSCREEN) return WindowCommand::SaveScreen;
+  if (key == SDLK_F12 || key == SDLK_PRINTSCREEN) {
+    return (modifiers & KMOD_SHIFT) != 0 ? WindowCommand::SaveScreenAsSvg : WindowCommand::SaveScreen;
+  }
   if (key == SDLK_F2) return WindowCommand::SaveDefinition;
   const bool enter = key == SDLK_RETURN || key == SDLK_KP_ENTER;
   // Ctrl with Alt is AltGr on some systems; Enter stays Enter then.

@@ -22,10 +22,11 @@ struct KeyBytes {
 // The bytes a key press gives; `modifiers` are the SDL_Keymod bits held.
 KeyBytes KeyBytesForKeyDown(SDL_Keycode key, uint16_t modifiers);
 
-// Keys the window keeps for itself: F12 and Print Screen save the screen,
-// F2 saves the definition (the program never used either), Alt+Enter
-// switches full screen on and off. The program does not see them.
-enum class WindowCommand { None, SaveScreen, SaveDefinition, ToggleFullScreen };
+// Keys the window keeps for itself: F12 and Print Screen save the screen
+// (with Shift as SVG), F2 saves the definition (the program never used
+// either), Alt+Enter switches full screen on and off. The program does not
+// see them.
+enum class WindowCommand { None, SaveScreen, SaveScreenAsSvg, SaveDefinition, ToggleFullScreen };
 WindowCommand WindowCommandForKeyDown(SDL_Keycode key, uint16_t modifiers);
 
 }  // namespace platform::sdl_keys
