@@ -4,7 +4,7 @@
 
 #include "platform/cp932.h"
 #include "platform/platform.h"
-#include "platform/platform_internal.h"
+#include "platform/internal/platform_internal.h"
 
 namespace batch_answers {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/display_list.h"
+#include "platform/internal/display_list.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/cp932.h"
-#include "platform/framebuffer.h"
-#include "platform/line_walk.h"
-#include "platform/palette.h"
+#include "platform/internal/framebuffer.h"
+#include "platform/internal/line_walk.h"
+#include "platform/internal/palette.h"
 
 namespace display_list {
 

@@ -8,12 +8,12 @@
 #include <string>
 
 #include "platform/batch_answers.h"
-#include "platform/console_device.h"
+#include "platform/internal/console_device.h"
 #include "platform/cp932.h"
 #include "platform/graphics.h"
-#include "platform/interruption.h"
-#include "platform/keyboard_queue.h"
-#include "platform/platform_internal.h"
+#include "platform/internal/interruption.h"
+#include "platform/internal/keyboard_queue.h"
+#include "platform/internal/platform_internal.h"
 #include "platform/speaker.h"
 
 namespace dos {

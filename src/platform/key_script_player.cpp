@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/key_script.h"
-#include "platform/keyboard_queue.h"
-#include "platform/platform_internal.h"
+#include "platform/internal/key_script.h"
+#include "platform/internal/keyboard_queue.h"
+#include "platform/internal/platform_internal.h"
 
 namespace platform {
 namespace {

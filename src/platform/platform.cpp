@@ -14,16 +14,16 @@
 #include <vector>
 
 #include "platform/batch_answers.h"
-#include "platform/console_device.h"
+#include "platform/internal/console_device.h"
 #include "platform/cp932.h"
-#include "platform/framebuffer.h"
-#include "platform/interruption.h"
-#include "platform/key_script.h"
-#include "platform/keyboard_queue.h"
-#include "platform/platform_internal.h"
-#include "platform/png_writer.h"
+#include "platform/internal/framebuffer.h"
+#include "platform/internal/interruption.h"
+#include "platform/internal/key_script.h"
+#include "platform/internal/keyboard_queue.h"
+#include "platform/internal/platform_internal.h"
+#include "platform/internal/png_writer.h"
 #include "platform/printer.h"
-#include "platform/vector_file.h"
+#include "platform/internal/vector_file.h"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/png_writer.h"
+#include "platform/internal/png_writer.h"
 
 #include <png.h>
 #include <zlib.h>
@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "platform/files.h"
-#include "platform/palette.h"
+#include "platform/internal/palette.h"
 
 namespace png_writer {
 

@@ -3,7 +3,7 @@
 // written as SVG or PDF: cairo brings some twenty libraries with it, which
 // every other run would otherwise load.
 
-#include "platform/vector_file.h"
+#include "platform/internal/vector_file.h"
 
 #include <dlfcn.h>
 #include <unistd.h>

@@ -9,7 +9,7 @@
 #include <climits>
 #include <string>
 
-#include "platform/front_end.h"
+#include "platform/internal/front_end.h"
 
 namespace platform {
 namespace {
