@@ -157,6 +157,7 @@ void Reset(const Options& options) {
   display_list::SetRecording(!options.headless || vector_file::FormatOfPath(options.render.pngPath, format));
   ResetGraphicsState();
   keyboard_queue::Init();
+  ResetPointerActions();
   console_device::Init();
   batch_answers::Reset();
 }
@@ -363,7 +364,9 @@ bool KeysFromScript() { return state.keysFromScript; }
 void RefreshDisplay(Refresh when) {
   if (!state.frontEnd) return;
   const Clock::time_point now = Clock::now();
-  if (when == Refresh::Soon && now - state.lastRefresh < std::chrono::milliseconds(16)) return;
+  if (when == Refresh::Soon && (WholeScreenPending() || now - state.lastRefresh < std::chrono::milliseconds(16))) {
+    return;
+  }
   Overlay overlay;
   overlay.cursorVisible = console_device::CursorVisible();
   overlay.cursorColumn = console_device::CursorColumn();

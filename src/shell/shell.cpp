@@ -12,6 +12,7 @@
 #include "expr/expression_engine.h"
 #include "expr/surface_grid.h"
 #include "shell/draw_command.h"
+#include "shell/live_view.h"
 #include "hardcopy/hard_copy.h"
 #include "text/console_text.h"
 #include "text/fixed_text.h"
@@ -39,10 +40,23 @@ struct ShellState {
   // Sends a form feed after a hard copy. No option sets it: the page stays,
   // so that hard copies follow one another on the paper.
   bool ejectPageAfterHardCopy{false};
+  // The clock the title line shows.
+  dos::Date titleDate;
+  dos::Time titleTime;
 };
 ShellState state;
 
-void ShowTitle() { ShowTitleLine(kTitle, TheDefinition().name, sizeof TheDefinition().name); }
+void ShowTitle() {
+  state.titleDate = dos::GetDate();
+  state.titleTime = dos::GetTime();
+  ShowTitleLineAt(kTitle, TheDefinition().name, sizeof TheDefinition().name, state.titleDate, state.titleTime);
+}
+
+// The title line again as it was shown: a picture drawn anew by the live
+// view leaves its clock alone.
+void ShowTitleAsShown() {
+  ShowTitleLineAt(kTitle, TheDefinition().name, sizeof TheDefinition().name, state.titleDate, state.titleTime);
+}
 
 // Returns whether a surface was drawn (false: no name, or a definition that
 // does not compile).
@@ -71,6 +85,7 @@ bool DrawCommand() {
   }
   ShowTitle();
   const bool drawn = shell::DrawSurface();
+  live_view::SetPictureShown(drawn);
   menu::ClearEditedMarks();
   Beep();
   return drawn;
@@ -81,6 +96,41 @@ void EraseCommand() {
   ClearScreen();
   ShowTitle();
   menu::DrawMenu(menu::MenuPart::Whole);
+  live_view::SetPictureShown(false);
+}
+
+// The picture drawn anew after a change of the live view: the screen that
+// Erase and then Draw would leave, the same pixels, with the menu as it is,
+// but without the beeps (the title keeps its clock). Only a change that
+// needs the surface computed again computes it, and the window shows the
+// new screen when it is whole.
+void RedrawPicture() {
+  graphics::BeginWholeScreen();
+  ClearScreen();
+  definition::CollectDefinition();
+  ShowTitleAsShown();
+  menu::DrawMenu(menu::MenuPart::Whole);
+  const bool drawn = shell::DrawSurface(shell::DrawSound::Silent);
+  live_view::SetPictureShown(drawn);
+  menu::ClearEditedMarks();
+  // As the main loop does after every command.
+  HideCursor();
+  ShowTitleAsShown();
+  graphics::EndWholeScreen();
+}
+
+// Works the menu until a command is chosen, carrying out what the user asks
+// of the live view on the way.
+menu::MenuChoice RunMenuWithLiveView() {
+  for (;;) {
+    const menu::MenuChoice choice = menu::RunMenu();
+    if (choice.view.kind == menu::ViewRequest::Kind::None) return choice;
+    switch (live_view::Carry(choice.view)) {
+      case live_view::Outcome::Redraw: RedrawPicture(); break;
+      case live_view::Outcome::ShowMenu: menu::DrawMenu(menu::MenuPart::Whole); break;
+      case live_view::Outcome::Nothing: break;
+    }
+  }
 }
 
 void HardCopyCommand() {
@@ -273,7 +323,7 @@ void RunShell() {
       mouse::GetPosition(x, y);
       mouse::SetPosition(x, y);
     }
-    const menu::MenuChoice choice = menu::RunMenu();
+    const menu::MenuChoice choice = RunMenuWithLiveView();
     switch (choice.mainIndex) {
       case definition::kSlotDraw: DrawCommand(); break;
       case definition::kSlotErase: EraseCommand(); break;
@@ -291,6 +341,7 @@ void RunShell() {
 
 void RunProgram() {
   state = ShellState{};
+  live_view::Reset();
   menu::InitMenus();
   definition::InitDefinitionScreens();
   // From here there is a definition to save (F2, {SaveDef}, --save-definition).

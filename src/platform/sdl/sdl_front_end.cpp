@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -430,6 +431,13 @@ class SdlFrontEnd final : public FrontEnd {
       case SDL_MOUSEMOTION:
         HandleMotion(event.motion.x, event.motion.y);
         break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        HandleButton(event.button);
+        break;
+      case SDL_MOUSEWHEEL:
+        HandleWheel(event.wheel);
+        break;
       case SDL_WINDOWEVENT:
         HandleWindowEvent(event.window.event);
         break;
@@ -556,6 +564,44 @@ class SdlFrontEnd final : public FrontEnd {
       overlay_.pointerYPx = motionYPx_;
       renderWanted_ = true;
     }
+  }
+
+  static bool OnScreen(int xPx, int yPx) {
+    return xPx >= 0 && xPx < kScreenWidthPx && yPx >= 0 && yPx < kScreenHeightPx;
+  }
+
+  // A press counts over the picture only, not over the border around it; a
+  // release wherever it comes, so that no drag is left without its end.
+  void HandleButton(const SDL_MouseButtonEvent& event) {
+    InputEvent::Button button = InputEvent::Button::Left;
+    switch (event.button) {
+      case SDL_BUTTON_LEFT: button = InputEvent::Button::Left; break;
+      case SDL_BUTTON_MIDDLE: button = InputEvent::Button::Middle; break;
+      case SDL_BUTTON_RIGHT: button = InputEvent::Button::Right; break;
+      default: return;
+    }
+    const bool pressed = event.state == SDL_PRESSED;
+    if (pressed && !OnScreen(event.x, event.y)) return;
+    Report(InputEvent::ButtonChange(button, pressed, std::clamp(event.x, 0, kScreenWidthPx - 1),
+                                    std::clamp(event.y, 0, kScreenHeightPx - 1)));
+  }
+
+  // The wheel acts where the pointer is, over the picture only.
+  void HandleWheel(const SDL_MouseWheelEvent& event) {
+    int steps = event.y;
+    if (event.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
+    if (steps == 0 || SDL_GetMouseFocus() != window_) return;
+    int windowX = 0;
+    int windowY = 0;
+    SDL_GetMouseState(&windowX, &windowY);
+    float xPx = 0.0f;
+    float yPx = 0.0f;
+    SDL_RenderWindowToLogical(renderer_, windowX, windowY, &xPx, &yPx);
+    const int x = static_cast<int>(std::floor(xPx));
+    const int y = static_cast<int>(std::floor(yPx));
+    if (!OnScreen(x, y)) return;
+    const bool shift = (SDL_GetModState() & KMOD_SHIFT) != 0;
+    Report(InputEvent::WheelTurn(steps, shift, x, y));
   }
 
   void HandleWindowEvent(uint8_t windowEvent) {
