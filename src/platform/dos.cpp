@@ -129,8 +129,13 @@ bool KeyAvailable(KeyCheck check) {
   if (!ScreenOpen()) return false;
   switch (check) {
     case KeyCheck::Idle:
-      // An action of the mouse is something to do: the menu takes it.
-      if (!mouse::ActionWaiting()) WaitForInput();
+      // An action of the mouse is something to do (the menu takes it): no
+      // wait, but what was drawn for the one before is shown.
+      if (mouse::ActionWaiting()) {
+        platform::RefreshDisplay(platform::Refresh::Now);
+      } else {
+        WaitForInput();
+      }
       break;
     case KeyCheck::Busy:
       platform::RefreshDisplay(platform::Refresh::Soon);

@@ -178,11 +178,28 @@ TEST(FrontEndEvents, TheLeftButtonAndTheWheelBecomeTheDriversActions) {
   test_support::StartHeadless();
 }
 
+// A screen made anew as a whole is not shown half made by a busy program's
+// looks for a key; a wait for a key (a message) shows it as it is.
+TEST(FrontEndEvents, AWholeScreenIsShownWhenDoneOrWhenTheProgramWaits) {
+  auto log = StartWindowRun();
+  graphics::BeginWholeScreen();
+  graphics::PlotPixel(0, 0, 4);
+  EXPECT_FALSE(dos::KeyAvailable(dos::KeyCheck::Busy));
+  EXPECT_EQ(*log, (Log{"poll"}));
+  EXPECT_FALSE(dos::KeyAvailable(dos::KeyCheck::Idle));
+  EXPECT_EQ(*log, (Log{"poll", "present 4", "wait"}));
+  graphics::EndWholeScreen();
+  test_support::StartHeadless();
+}
+
+// The menu takes the action at once, and the screen drawn for the action
+// before it is shown on the way.
 TEST(FrontEndEvents, AnIdleLookDoesNotWaitWhileAMouseActionWaits) {
   auto log = StartWindowRun({{InputEvent::WheelTurn(1, false, 5, 5)}});
   platform::PollEvents();
+  graphics::PlotPixel(0, 0, 4);
   EXPECT_FALSE(dos::KeyAvailable(dos::KeyCheck::Idle));
-  EXPECT_EQ(*log, (Log{"poll"}));
+  EXPECT_EQ(*log, (Log{"poll", "present 4"}));
   EXPECT_TRUE(mouse::ActionWaiting());
   test_support::StartHeadless();
 }
