@@ -418,9 +418,11 @@ class SdlFrontEnd final : public FrontEnd {
         Report(InputEvent::Of(InputEvent::Kind::Quit));
         break;
       case SDL_KEYDOWN:
+        shiftHeld_ = (event.key.keysym.mod & KMOD_SHIFT) != 0;
         HandleKeyDown(event.key.keysym);
         break;
       case SDL_KEYUP:
+        shiftHeld_ = (event.key.keysym.mod & KMOD_SHIFT) != 0;
         if (event.key.keysym.sym == SDLK_LCTRL || event.key.keysym.sym == SDLK_RCTRL) {
           controlTextSuppressed_ = false;
         }
@@ -586,7 +588,9 @@ class SdlFrontEnd final : public FrontEnd {
                                     std::clamp(event.y, 0, kScreenHeightPx - 1)));
   }
 
-  // The wheel acts where the pointer is, over the picture only.
+  // The wheel acts where the pointer is, over the picture only. Shift is
+  // taken from the key events before it, in their order: the keyboard's
+  // state now may be that of a later event already waiting.
   void HandleWheel(const SDL_MouseWheelEvent& event) {
     int steps = event.y;
     if (event.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
@@ -600,8 +604,7 @@ class SdlFrontEnd final : public FrontEnd {
     const int x = static_cast<int>(std::floor(xPx));
     const int y = static_cast<int>(std::floor(yPx));
     if (!OnScreen(x, y)) return;
-    const bool shift = (SDL_GetModState() & KMOD_SHIFT) != 0;
-    Report(InputEvent::WheelTurn(steps, shift, x, y));
+    Report(InputEvent::WheelTurn(steps, shiftHeld_, x, y));
   }
 
   void HandleWindowEvent(uint8_t windowEvent) {
@@ -687,6 +690,7 @@ class SdlFrontEnd final : public FrontEnd {
   int placementYPx_{0};
 
   bool controlTextSuppressed_{false};
+  bool shiftHeld_{false};  // as the last key event said
   // Where the events of the current wait or poll go.
   std::vector<InputEvent>* events_{nullptr};
   uint64_t titleResetMs_{0};  // 0: the plain title is shown
