@@ -372,6 +372,8 @@ void RefreshDisplay(Refresh when) {
   overlay.cursorColumn = console_device::CursorColumn();
   overlay.cursorRow = console_device::CursorRow();
   PointerOverlay(overlay.pointerVisible, overlay.pointerXPx, overlay.pointerYPx);
+  // Where a hidden pointer is shows nothing: its motions need no new frame.
+  if (!overlay.pointerVisible) overlay.pointerXPx = overlay.pointerYPx = 0;
   const bool overlayChanged = !(overlay == state.shownOverlay);
   if (!framebuffer::TakeChanged() && !overlayChanged) return;
   state.shownOverlay = overlay;
