@@ -6,7 +6,7 @@ cd "$(dirname "$0")"
 
 packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev unifont
           googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-apps evilwm
-          dpkg-dev man-db)
+          dpkg-dev man-db emscripten chromium)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -128,14 +128,14 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
 class Browser:
     """Headless Chromium on a new empty profile, one page attached."""
 
-    def __init__(self, chromium="chromium", timeout=60.0):
+    def __init__(self, chromium="chromium", timeout=60.0, extra=()):
         self.profile = tempfile.mkdtemp(prefix="zerlin-chromium-")
         self.downloads = os.path.join(self.profile, "downloads")
         os.makedirs(self.downloads)
         flags = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
                  "--disable-background-networking", "--disable-component-update", "--disable-sync",
                  "--disable-default-apps", "--mute-audio", "--remote-debugging-port=0",
-                 f"--user-data-dir={self.profile}", "--window-size=1400,1100"]
+                 f"--user-data-dir={self.profile}", "--window-size=1400,1100", *extra]
         if os.geteuid() == 0:
             flags.append("--no-sandbox")
         self.process = subprocess.Popen([chromium, *flags, "about:blank"], stdin=subprocess.DEVNULL,
@@ -289,6 +289,12 @@ def key_events(name):
 def decode_indexed_png(path):
     """The colour numbers of an 8-bit indexed PNG (the program's screenshots),
     with its width and height."""
+    return decode_png(path, colour_types=(3,))
+
+
+def decode_png(path, colour_types=(0, 3)):
+    """The bytes of an 8-bit grey or indexed PNG, one a pixel, with its width
+    and height."""
     with open(path, "rb") as file:
         data = file.read()
     if data[:8] != b"\x89PNG\r\n\x1a\n":
@@ -301,8 +307,8 @@ def decode_indexed_png(path):
         body = data[position + 8:position + 8 + length]
         if kind == b"IHDR":
             width, height, depth, colour_type = struct.unpack(">IIBB", body[:10])
-            if depth != 8 or colour_type != 3:
-                raise ValueError(f"{path}: not 8-bit indexed")
+            if depth != 8 or colour_type not in colour_types or body[12] != 0:
+                raise ValueError(f"{path}: not an 8-bit {'indexed' if colour_types == (3,) else 'grey'} PNG")
         elif kind == b"IDAT":
             idat += body
         position += 12 + length
@@ -330,3 +336,20 @@ def decode_indexed_png(path):
         rows.append(bytes(line))
         previous = line
     return b"".join(rows), width, height
+
+
+PALETTE = [0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+           0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF]
+
+
+def write_indexed_png(path, pixels, width=640, height=480):
+    """Colour numbers as the program's screenshots are written (a number
+    outside the palette, 255, shows as colour 13)."""
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+    palette = b"".join(struct.pack(">I", colour)[1:] for colour in PALETTE)
+    rows = b"".join(b"\0" + bytes(p if p < 16 else 13 for p in pixels[y * width:(y + 1) * width])
+                    for y in range(height))
+    with open(path, "wb") as file:
+        file.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 3, 0, 0, 0)) +
+                   chunk(b"PLTE", palette) + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))

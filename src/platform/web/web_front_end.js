@@ -43,6 +43,8 @@ var ZerlinPageLibrary = {
     firstWaitMs: -1,
     lastWaitMs: -1,
     waitCount: 0,
+    yieldCount: 0,
+    yieldMs: 0,
     tones: [],
 
     screen: null,
@@ -55,6 +57,7 @@ var ZerlinPageLibrary = {
     pointerCanvas: null,
     input: null,
     composing: false,
+    composedLength: 0,
     scale: 1,
 
     cursor: { visible: false, column: 0, row: 0, blinkOn: true, timer: null },
@@ -63,7 +66,7 @@ var ZerlinPageLibrary = {
     audio: null,
     toneEndTime: 0,
 
-    printerBytes: new Uint8Array(0),
+    printerBytes: null,
     printerLength: 0,
     printerChanged: false,
     printerUrl: null,
@@ -228,8 +231,9 @@ var ZerlinPageLibrary = {
       input.style.height = page.CELL_HEIGHT * s + 'px';
       input.style.lineHeight = page.CELL_HEIGHT * s + 'px';
       input.style.fontSize = page.CELL_HEIGHT * s * 0.8 + 'px';
-      input.style.width = page.composing ? Math.max(8, (page.WIDTH - cursor.column * page.CELL_WIDTH)) * s + 'px'
-                                         : page.CELL_WIDTH * s + 'px';
+      // What is being composed is shown over the row, two cells a character.
+      var composedCells = Math.min(2 * page.composedLength + 1, page.WIDTH / page.CELL_WIDTH - cursor.column);
+      input.style.width = (page.composing ? Math.max(1, composedCells) : 1) * page.CELL_WIDTH * s + 'px';
       input.style.opacity = page.composing ? '1' : '0';
 
       var pointer = page.pointer;
@@ -303,6 +307,13 @@ var ZerlinPageLibrary = {
     onCompositionStart: function() {
       var page = ZerlinPage;
       page.composing = true;
+      page.composedLength = 0;
+      page.placeOverlay();
+    },
+
+    onCompositionUpdate: function(event) {
+      var page = ZerlinPage;
+      page.composedLength = (event.data || '').length;
       page.placeOverlay();
     },
 
@@ -351,6 +362,7 @@ var ZerlinPageLibrary = {
       input.addEventListener('keydown', page.onKeyDown);
       input.addEventListener('input', page.onInput);
       input.addEventListener('compositionstart', page.onCompositionStart);
+      input.addEventListener('compositionupdate', page.onCompositionUpdate);
       input.addEventListener('compositionend', page.onCompositionEnd);
       // Keys typed anywhere on the page but into its controls are the
       // program's.
@@ -403,6 +415,7 @@ var ZerlinPageLibrary = {
     // Opening it starts a new stream, as a file would be made anew.
     makePrinter: function() {
       var page = ZerlinPage;
+      page.printerBytes = new Uint8Array(65536);
       var device = FS.makedev(64, 0);
       FS.registerDevice(device, {
         open: function() {
@@ -414,7 +427,7 @@ var ZerlinPageLibrary = {
         write: function(stream, buffer, offset, length) {
           var needed = page.printerLength + length;
           if (needed > page.printerBytes.length) {
-            var larger = new Uint8Array(Math.max(needed, page.printerBytes.length * 2, 65536));
+            var larger = new Uint8Array(Math.max(needed, page.printerBytes.length * 2));
             larger.set(page.printerBytes.subarray(0, page.printerLength));
             page.printerBytes = larger;
           }
@@ -666,8 +679,14 @@ var ZerlinPageLibrary = {
 
   zerlin_page_yield__deps: ['$ZerlinPage'],
   zerlin_page_yield: function() {
+    var page = ZerlinPage;
     return Asyncify.handleSleep(function(wakeUp) {
-      ZerlinPage.soon(wakeUp);
+      ++page.yieldCount;
+      var started = performance.now();
+      page.soon(function() {
+        page.yieldMs += performance.now() - started;
+        wakeUp();
+      });
     });
   },
 
