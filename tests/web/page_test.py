@@ -168,7 +168,9 @@ def scenario_stop(run):
     """E typed while the surface is drawn stops it where the program next
     looks for a key: the same screen as a headless run whose E comes at that
     look. The page holds the program at its first yield to the browser in
-    the drawing, so that the E surely comes while it draws."""
+    the drawing, so that the E surely comes while it draws; the processor is
+    slowed down meanwhile, so that even a fast one draws longer than the
+    frame after which the program yields."""
     run.open()
     before = NAME + FORMULA + GRID_40 + TO_DRAW_FROM_GRID
     run.type(before)
@@ -183,14 +185,16 @@ def scenario_stop(run):
       };
       window.releaseYield = () => { const f = page.heldYield; page.heldYield = null; soon(f); };
     })()""")
+    run.browser.send("Emulation.setCPUThrottlingRate", {"rate": 20})
     run.press("Enter")
     try:
-        run.browser.wait_for("!!Module.zerlinPage.heldYield", timeout=10)
+        run.browser.wait_for("!!Module.zerlinPage.heldYield", timeout=20)
     except TimeoutError:
         raise Failure("the drawing never let the page take a key (it ended within one frame)")
     run.press("E")
     run.browser.evaluate("releaseYield()")
     run.browser.wait_for(IDLE)
+    run.browser.send("Emulation.setCPUThrottlingRate", {"rate": 1})
     page = run.screen()
     whole = run.headless("stop-whole", headless_script(before + ["Enter"]))
     if page == whole:

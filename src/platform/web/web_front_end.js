@@ -601,6 +601,10 @@ var ZerlinPageLibrary = {
     page.listen();
     page.makePrinter();
     page.input.focus({ preventScroll: true });
+    // Opening the sound takes tens of milliseconds: done while the user
+    // reads the first screen, not at the first beep. The browser lets it
+    // sound from the first key or click on.
+    (window.requestIdleCallback || setTimeout)(function() { page.openAudio(); });
     Module['zerlinPage'] = page;
   },
 
