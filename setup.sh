@@ -1,19 +1,43 @@
 #!/usr/bin/env bash
 # Installs what Zerlin needs to build and test (Debian 12, as root or with
-# sudo), then configures and builds it in build/.
+# sudo), then configures and builds it in build/. Checked on a minimal
+# Debian 12 by tests/fresh_machine.sh.
 set -euo pipefail
 cd "$(dirname "$0")"
 
-packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev unifont
-          googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-apps evilwm
-          dpkg-dev man-db emscripten chromium)
+packages=(
+  # the program
+  build-essential cmake pkg-config libsdl2-dev libpng-dev unifont
+  # the tests: GoogleTest; the window tests (X server, keys typed, window
+  # dumps and sizes, a window manager and its X core font: evilwm's
+  # "variable" is an alias in xfonts-base for a font of xfonts-75dpi); the
+  # man page; the Debian package (CPack runs file and dpkg-shlibdeps)
+  googletest libgtest-dev xvfb xauth xdotool x11-apps x11-utils evilwm xfonts-base xfonts-75dpi
+  man-db dpkg-dev file
+  # the benchmarks and the fuzz targets (clang with libFuzzer)
+  libbenchmark-dev gnuplot-nox time clang libclang-rt-14-dev
+  # the desktop files' validators, the package's lintian check, and what
+  # remakes the icon (tools/make_icon.py)
+  desktop-file-utils appstream shared-mime-info lintian python3 librsvg2-bin
+  # vector pictures (cairo) and the tools that check them (pdftoppm, pdftotext)
+  libcairo2-dev poppler-utils
+  # the web page (emscripten) and the browser that tests it
+  emscripten chromium
+)
 
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
 done
 if [ ${#missing[@]} -gt 0 ]; then
-  if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
+  if [ "$(id -u)" -eq 0 ]; then
+    sudo=()
+  elif command -v sudo >/dev/null; then
+    sudo=(sudo)
+  else
+    echo "setup.sh: these packages are missing; run it as root (or install sudo): ${missing[*]}" >&2
+    exit 1
+  fi
   "${sudo[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi

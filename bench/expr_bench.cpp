@@ -1,7 +1,7 @@
 // Speed of the expression engine: evaluations per second of the built-in
 // formula and of a formula with three parameters, the time to build the
 // error function table, and the time of the 23,042 surface evaluations of
-// a full Draw at 40 grid lines (without the drawing).
+// a full Draw at 40 grid lines (without the drawing), and a long power.
 //
 //   build/bench/expr_bench [--benchmark_filter=...]
 
@@ -15,7 +15,7 @@
 #include "expr/expression_engine.h"
 #include "expr/rpn_code.h"
 #include "expr/rpn_evaluation.h"
-#include "menus/fixed_text.h"
+#include "text/fixed_text.h"
 #include "platform/graphics.h"
 #include "platform/platform.h"
 
@@ -185,6 +185,27 @@ void ParametersAtLaterPoints(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(expr::EvaluateParameters(d, 1.0, 2.0, 'X', false, errors));
 }
 BENCHMARK(ParametersAtLaterPoints);
+
+// A power of 32767 steps whose base is new each time (nothing remembered,
+// no step repeats itself): the floor of what a long power costs, one
+// rounded multiplication after the other.
+void LongPowerOfANewBase(benchmark::State& state) {
+  StartEngine();
+  definition::Definition d = definition::BuiltInDefinition();
+  const char* rpn = "1,X,1k,/,+,32767,^";
+  expr::RpnCode code;
+  expr::DecodeRpn(rpn, std::strlen(rpn), d.parameters, code);
+  expr::ErrorSet errors = 0;
+  double x = 1.5;
+  for (auto _ : state) {
+    double result = 0.0;
+    expr::EvaluateRpnCode(code, d.parameters, x, 0.0, result, errors);
+    benchmark::DoNotOptimize(result);
+    x += 1e-9;
+  }
+  state.SetItemsProcessed(state.iterations() * 32767);
+}
+BENCHMARK(LongPowerOfANewBase)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

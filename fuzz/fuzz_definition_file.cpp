@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_support::Run([] {
     menu::InitMenus();
     definition::InitDefinitionScreens();
-    definition::BuildDefinitionMenu(false);
+    definition::BuildDefinitionMenu(definition::NameEntry::Keep);
     definition::CollectDefinition();
   });
   return 0;

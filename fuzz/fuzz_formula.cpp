@@ -1,18 +1,25 @@
 // Formulas: the first line is the surface formula, the lines after it
 // parameters (NAME FORMULA). Each is converted, the definition compiled and
 // the surface evaluated at a few points, answering every question with Y.
+// At every point the quick evaluation must give what the field-by-field one
+// gives, bit for bit, with the same success and the same problems; a
+// difference stops the fuzzer.
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "definition/definition.h"
 #include "expr/definition_compiler.h"
 #include "expr/expression_engine.h"
+#include "expr/rpn_code.h"
 #include "expr/rpn_evaluation.h"
 #include "fuzz_support.h"
-#include "menus/console_text.h"
-#include "menus/fixed_text.h"
+#include "text/console_text.h"
+#include "text/fixed_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string input(reinterpret_cast<const char*>(data), size);
@@ -45,13 +52,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     expr::ErrorSet errors = 0;
     if (!expr::CompileDefinition(d, surfaceRpn, errors)) return;
     expr::AnalyseDependencies(d);
-    const double points[][2] = {{0, 0}, {2.8, 4}, {-1, -2}, {1e300, -1e-300}};
+    expr::RpnCode code;
+    expr::DecodeRpn(surfaceRpn, sizeof surfaceRpn, d.parameters, code);
+    // Corners of the built-in ranges, extremes, and a run along a line with
+    // a repeated point and zeros of both signs, as a grid line has them.
+    const double points[][2] = {{0, 0},      {2.8, 4},    {-1, -2},    {1e300, -1e-300}, {-0.0, 0.5},
+                                {0.0, 0.5},  {0.25, 0.5}, {0.25, 0.5}, {0.5, 0.5},       {0.5, -0.0}};
     bool first = true;
     for (const auto& point : points) {
       if (!expr::EvaluateParameters(d, point[0], point[1], 'X', first, errors)) continue;
       first = false;
       double result = 0.0;
       expr::EvaluateRpn(surfaceRpn, d.parameters, point[0], point[1], result, errors);
+      double quick = 0.0;
+      double careful = 0.0;
+      expr::ErrorSet quickErrors = 0;
+      expr::ErrorSet carefulErrors = 0;
+      const bool quickOk = expr::EvaluateRpnCode(code, d.parameters, point[0], point[1], quick, quickErrors);
+      const bool carefulOk =
+          expr::EvaluateRpnStepByStep(code, d.parameters, point[0], point[1], careful, carefulErrors);
+      if (quickOk != carefulOk || std::memcmp(&quick, &careful, sizeof quick) != 0 || quickErrors != carefulErrors) {
+        std::fprintf(stderr, "quick and field-by-field evaluation differ for %.*s at (%a, %a): %d %a %#x / %d %a %#x\n",
+                     static_cast<int>(sizeof surfaceRpn), surfaceRpn, point[0], point[1], quickOk, quick, unsigned(quickErrors), carefulOk, careful,
+                     unsigned(carefulErrors));
+        std::abort();
+      }
     }
   });
   return 0;

@@ -9,24 +9,25 @@
 // stream the printer would print differently is never shown as if it were
 // right.
 //
-// The picture is white paper with black dots at the printer's own densities:
-// 180 dots per inch both ways when every bit image is at triple density
-// (mode 39, the one the program sends), else 360 per inch, on which the 120
-// (mode 33) and 90 (mode 38) dots per inch fall on whole pixels too. The PNG
-// records its density, so a viewer at actual size shows the paper's size. The
-// paper starts where the stream starts; a form feed goes on to the next page,
-// 11 inches further down, whose top edge is drawn as a grey line.
+// Every copy in the stream (each starts with ESC @) is one picture: OUT.png,
+// OUT-2.png, OUT-3.png ... White paper with black dots at the printer's own
+// densities: 180 dots per inch both ways when every bit image of the copy is
+// at triple density (mode 39, the one the program sends), else 360 per inch,
+// on which the 120 (mode 33) and 90 (mode 38) dots per inch fall on whole
+// pixels too. The PNG records its density, so a viewer at actual size shows
+// the paper's size. A form feed goes on to the next sheet, 11 inches further
+// down, whose top edge is drawn as a grey line.
 
 #include <png.h>
+#include <sys/stat.h>
+#include <zlib.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "escp_stream.h"
 #include "platform/files.h"
@@ -47,65 +48,145 @@ struct ErrorReport {
 
 void OnPngWarning(png_structp, png_const_charp) {}
 
-// One row of the picture at a time, the dots sorted by row, so that a long
-// page needs no picture in memory. Nothing with a destructor lives between
-// setjmp and a possible longjmp.
-bool Encode(std::FILE* file, const Paper& paper, const Dot* dots, size_t dotCount, uint8_t* line,
-            ErrorReport& report) {
-  const int unitsPerPixel = paper.onlyTripleDensity ? 2 : 1;
-  const int pixelsPerRow = paper.onlyTripleDensity ? 1 : 2;
-  const int dotsPerInch = kUnitsPerInch / unitsPerPixel;
-  const int widthPx = (paper.widthUnits + unitsPerPixel - 1) / unitsPerPixel;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &report, OnPngError, OnPngWarning);
-  if (!png) return false;
-  png_infop info = png_create_info_struct(png);
-  if (!info) {
-    png_destroy_write_struct(&png, nullptr);
-    return false;
-  }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
-  }
+// OUT.png for the first copy, OUT-2.png for the second, and so on.
+std::string PictureName(const std::string& first, size_t index) {
+  if (index == 0) return first;
+  const size_t slash = first.rfind('/');
+  const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  size_t dot = first.rfind('.');
+  if (dot == std::string::npos || dot <= nameStart) dot = first.size();
+  return first.substr(0, dot) + "-" + std::to_string(index + 1) + first.substr(dot);
+}
+
+// The libpng calls, each behind its own setjmp, with nothing that has a
+// destructor between it and a possible longjmp.
+bool StartPicture(png_structp png, png_infop info, std::FILE* file, const Page& page) {
+  if (setjmp(png_jmpbuf(png))) return false;
   png_init_io(png, file);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(widthPx), static_cast<png_uint_32>(paper.rows * pixelsPerRow),
-               8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  const auto dotsPerMetre = static_cast<png_uint_32>(dotsPerInch / 0.0254 + 0.5);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(page.WidthPx()), static_cast<png_uint_32>(page.HeightPx()), 8,
+               PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  const auto dotsPerMetre = static_cast<png_uint_32>(page.DotsPerInch() / 0.0254 + 0.5);
   png_set_pHYs(png, info, dotsPerMetre, dotsPerMetre, PNG_RESOLUTION_METER);
+  // Paper is mostly white: run lengths compress it nearly as well as the
+  // default does, in a fraction of the time.
+  png_set_filter(png, 0, PNG_FILTER_NONE);
+  png_set_compression_level(png, 1);
+  png_set_compression_strategy(png, Z_RLE);
   png_write_info(png, info);
-  size_t next = 0;
-  for (int row = 0; row < paper.rows; ++row) {
-    const bool pageEdge = row > 0 && row % kPageRows == 0;
-    std::memset(line, pageEdge ? kPageEdgeGrey : kWhite, static_cast<size_t>(widthPx));
-    for (; next < dotCount && dots[next].row == row; ++next) {
-      const int first = dots[next].xUnit / unitsPerPixel;
-      const int end = (dots[next].xUnit + dots[next].widthUnits + unitsPerPixel - 1) / unitsPerPixel;
-      for (int x = first; x < end && x < widthPx; ++x) line[x] = kBlack;
-    }
-    for (int copy = 0; copy < pixelsPerRow; ++copy) png_write_row(png, line);
-  }
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
   return true;
 }
 
-bool WritePicture(const std::string& path, Paper& paper, std::string& error) {
-  std::stable_sort(paper.dots.begin(), paper.dots.end(), [](const Dot& a, const Dot& b) { return a.row < b.row; });
-  std::vector<uint8_t> line(static_cast<size_t>(paper.widthUnits) + 1);
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+bool WritePictureRow(png_structp png, const uint8_t* pixels) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_write_row(png, pixels);
+  return true;
+}
+
+bool EndPicture(png_structp png, png_infop info) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_write_end(png, info);
+  return true;
+}
+
+// Each page to its own PNG, written under a temporary name and renamed
+// when complete.
+class PictureFiles final : public PageSink {
+ public:
+  explicit PictureFiles(const std::string& firstPath) : firstPath_(firstPath) {}
+  ~PictureFiles() override { Abandon(); }
+
+  bool BeginPage(size_t index, const Page& page) override {
+    path_ = PictureName(firstPath_, index);
+    std::string reason;
+    if (!files::BeginReplacement(path_, replacement_, reason)) return Fail(reason);
+    png_ = png_create_write_struct(PNG_LIBPNG_VER_STRING, &report_, OnPngError, OnPngWarning);
+    info_ = png_ != nullptr ? png_create_info_struct(png_) : nullptr;
+    if (info_ == nullptr) return Fail("out of memory");
+    if (!StartPicture(png_, info_, replacement_.file, page)) return Fail(report_.message);
+    ++written_;
+    return true;
+  }
+
+  bool WriteRow(const uint8_t* pixels) override {
+    return WritePictureRow(png_, pixels) || Fail(report_.message);
+  }
+
+  bool EndPage() override {
+    if (!EndPicture(png_, info_)) return Fail(report_.message);
+    png_destroy_write_struct(&png_, &info_);
+    std::string reason;
+    if (!files::EndReplacement(replacement_, true, reason)) return Fail(reason);
+    return true;
+  }
+
+  const std::string& error() const { return error_; }
+  size_t written() const { return written_; }
+
+ private:
+  bool Fail(const std::string& reason) {
+    error_ = path_ + " cannot be written: " + reason;
+    Abandon();
+    return false;
+  }
+
+  void Abandon() {
+    if (png_ != nullptr) png_destroy_write_struct(&png_, info_ != nullptr ? &info_ : nullptr);
+    png_ = nullptr;
+    info_ = nullptr;
+    std::string ignored;
+    if (replacement_.file != nullptr) files::EndReplacement(replacement_, false, ignored);
+  }
+
+  std::string firstPath_;
+  std::string path_;
+  files::Replacement replacement_;
+  ErrorReport report_{};
+  png_structp png_{nullptr};
+  png_infop info_{nullptr};
+  std::string error_;
+  size_t written_{0};
+};
+
+// The stream is read twice. A pipe cannot go back, so what comes from one
+// is kept in a temporary file first.
+std::FILE* OpenStream(const std::string& path, std::string& error) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) {
     error = std::strerror(errno);
-    return false;
+    return nullptr;
   }
-  ErrorReport report{};
-  const bool encoded = Encode(file, paper, paper.dots.data(), paper.dots.size(), line.data(), report);
-  const bool closed = std::fclose(file) == 0;
-  if (!encoded || !closed) {
-    error = !encoded ? std::string(report.message) : std::string(std::strerror(errno));
-    std::remove(path.c_str());
-    return false;
+  struct stat info {};
+  if (fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode)) {
+    std::fclose(file);
+    error = std::strerror(EISDIR);
+    return nullptr;
   }
-  return true;
+  if (S_ISREG(info.st_mode)) return file;
+  std::FILE* copy = std::tmpfile();
+  if (copy == nullptr) {
+    error = std::string("no temporary file for what the pipe brings: ") + std::strerror(errno);
+    std::fclose(file);
+    return nullptr;
+  }
+  char chunk[65536];
+  size_t count = 0;
+  while ((count = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+    if (std::fwrite(chunk, 1, count, copy) != count) {
+      error = std::string("no room for what the pipe brings: ") + std::strerror(errno);
+      std::fclose(file);
+      std::fclose(copy);
+      return nullptr;
+    }
+  }
+  const bool readFailed = std::ferror(file) != 0;
+  std::fclose(file);
+  if (readFailed) {
+    error = std::strerror(errno);
+    std::fclose(copy);
+    return nullptr;
+  }
+  std::rewind(copy);
+  return copy;
 }
 
 }  // namespace
@@ -114,28 +195,44 @@ int main(int argc, char** argv) {
   if (argc != 3) {
     std::fprintf(stderr,
                  "Usage: escp2png STREAM OUT.png\n"
-                 "Writes the page a 24-pin ESC/P printer would print for STREAM, the bytes of a hard copy\n"
-                 "(morvat --printer STREAM), as a grey PNG at the printer's dot densities.\n");
+                 "Writes the pages a 24-pin ESC/P printer would print for STREAM, the bytes of hard copies\n"
+                 "(morvat --printer STREAM), as grey PNGs at the printer's dot densities: one for each copy,\n"
+                 "OUT.png, OUT-2.png, ...\n");
     return 2;
   }
   const std::string streamPath = argv[1];
   const std::string picturePath = argv[2];
-  std::string stream;
   std::string error;
-  if (!files::ReadWholeFile(streamPath, stream, error)) {
+  std::FILE* file = OpenStream(streamPath, error);
+  if (file == nullptr) {
     std::fprintf(stderr, "escp2png: %s cannot be read: %s\n", streamPath.c_str(), error.c_str());
     return 1;
   }
-  Paper paper;
+  StreamReader reader(file);
+  Layout layout;
   size_t faultOffset = 0;
-  if (!Print(stream, paper, faultOffset, error)) {
+  if (!LayOut(reader, layout, faultOffset, error)) {
+    std::fclose(file);
     std::fprintf(stderr, "escp2png: %s: offset %zu (%s): %s\n", streamPath.c_str(), faultOffset,
                  Hex(static_cast<unsigned>(faultOffset)).c_str(), error.c_str());
     return 1;
   }
-  if (!WritePicture(picturePath, paper, error)) {
-    std::fprintf(stderr, "escp2png: %s cannot be written: %s\n", picturePath.c_str(), error.c_str());
+  if (layout.pages.empty()) {
+    std::fclose(file);
+    std::fprintf(stderr, "escp2png: %s: %s, so nothing would be printed\n", streamPath.c_str(),
+                 layout.streamBytes == 0 ? "the stream is empty" : "the stream holds no band of dots");
     return 1;
   }
+  PictureFiles pictures(picturePath);
+  const bool drawn = Draw(reader, layout, pictures, error);
+  std::fclose(file);
+  if (!drawn) {
+    std::fprintf(stderr, "escp2png: %s\n", !pictures.error().empty() ? pictures.error().c_str()
+                                                                         : (streamPath + ": " + error).c_str());
+    return 1;
+  }
+  if (pictures.written() > 1)
+    std::printf("escp2png: %zu copies: %s to %s\n", pictures.written(), picturePath.c_str(),
+                PictureName(picturePath, pictures.written() - 1).c_str());
   return 0;
 }

@@ -1,6 +1,6 @@
 #include "definition/definition.h"
 
-#include "menus/fixed_text.h"
+#include "text/fixed_text.h"
 
 namespace definition {
 namespace {

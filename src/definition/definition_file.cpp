@@ -3,11 +3,12 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "definition/definition_screens.h"
 #include "definition/text_reader.h"
-#include "menus/console_text.h"
-#include "menus/fixed_text.h"
+#include "text/console_text.h"
+#include "text/fixed_text.h"
 #include "platform/cp932.h"
 #include "platform/dos.h"
 #include "platform/files.h"
@@ -57,25 +58,6 @@ bool IsLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); 
 bool IsNameCharacter(int c) { return IsLetter(c) || (c >= '0' && c <= '9') || c == '_'; }
 bool IsEnd(int c) { return c == text_reader::kEndOfFile || c == text_reader::kCtrlZ; }
 
-// Length of the valid UTF-8 sequence at `i`, or 0.
-size_t Utf8SequenceLength(const std::string& text, size_t i) {
-  const auto lead = static_cast<uint8_t>(text[i]);
-  size_t length = 0;
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) length = 2;
-  else if (lead >= 0xE0 && lead <= 0xEF) length = 3;
-  else if (lead >= 0xF0 && lead <= 0xF4) length = 4;
-  else return 0;
-  if (i + length > text.size()) return 0;
-  for (size_t k = 1; k < length; ++k) {
-    if ((static_cast<uint8_t>(text[i + k]) & 0xC0) != 0x80) return 0;
-  }
-  const auto second = static_cast<uint8_t>(text[i + 1]);
-  if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) || (lead == 0xF0 && second < 0x90) ||
-      (lead == 0xF4 && second > 0x8F))
-    return 0;
-  return length;
-}
 
 enum class Encoding { ShiftJis, Utf8 };
 
@@ -85,12 +67,29 @@ Encoding DetectEncoding(const std::string& bytes) {
   if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) return Encoding::Utf8;
   bool beyondAscii = false;
   for (size_t i = 0; i < bytes.size();) {
-    const size_t length = Utf8SequenceLength(bytes, i);
+    const size_t length = cp932::Utf8SequenceLength(bytes, i);
     if (length == 0) return Encoding::ShiftJis;
     beyondAscii = beyondAscii || length > 1;
     i += length;
   }
   return beyondAscii ? Encoding::Utf8 : Encoding::ShiftJis;
+}
+
+// The name of the wide encoding a file is in, from its byte-order mark or
+// from the NUL bytes of its first two characters; null for any other file.
+// Such a file cannot be read: the NUL after its first byte ends the reading.
+const char* WideEncodingName(const std::string& bytes) {
+  const auto at = [&](size_t i) { return i < bytes.size() ? static_cast<uint8_t>(bytes[i]) : 0xFFu; };
+  const auto pattern = [&](const char* zeros) {  // '0': a NUL byte, 'x': any other
+    for (size_t i = 0; zeros[i] != '\0'; ++i)
+      if (i >= bytes.size() || (zeros[i] == '0') != (at(i) == 0)) return false;
+    return true;
+  };
+  if (bytes.compare(0, 4, std::string("\xFF\xFE\0\0", 4)) == 0 || pattern("x000x000")) return "UTF-32 (little-endian)";
+  if (bytes.compare(0, 4, std::string("\0\0\xFE\xFF", 4)) == 0 || pattern("000x000x")) return "UTF-32 (big-endian)";
+  if (bytes.compare(0, 2, "\xFF\xFE") == 0 || pattern("x0x0")) return "UTF-16 (little-endian)";
+  if (bytes.compare(0, 2, "\xFE\xFF") == 0 || pattern("0x0x")) return "UTF-16 (big-endian)";
+  return nullptr;
 }
 
 // Converts a UTF-8 file to Shift-JIS. On a character Shift-JIS cannot hold,
@@ -101,7 +100,7 @@ bool ConvertUtf8File(std::string& bytes, int& badLine, uint32_t& badCodePoint) {
   converted.reserve(bytes.size());
   int line = 1;
   while (i < bytes.size()) {
-    const size_t length = Utf8SequenceLength(bytes, i);
+    const size_t length = cp932::Utf8SequenceLength(bytes, i);
     const std::string character = bytes.substr(i, length);
     if (length == 1) {
       converted += character;
@@ -214,6 +213,96 @@ ParameterRead ReadParameter(TextFile& file, ParameterEntry& parameter) {
   return ParameterRead::Read;
 }
 
+// Settings the file format has no place for come on comment lines of their
+// own, before the formula line, which other readers skip as comments:
+//   ;zerlin origin X Y           ;zerlin lengths X Y Z      ;zerlin grid N
+//   ;zerlin scale yes|no         ;zerlin printer MARGIN yes|no
+//   ;zerlin name K NAME          the K-th parameter (from 0) is named NAME
+// A name line keeps a name that the parameter's own line cannot (C:, or a
+// lower-case first letter). The numbers must lie within the limits of their
+// menu entries; a line that starts ";zerlin " and is none of these is
+// reported and skipped.
+struct SettingLines {
+  char names[kParameterCount][sizeof ParameterEntry::name]{};
+};
+SettingLines settingLines;
+
+void StartSettingLines() {
+  state.image.view = BuiltInDefinition().view;
+  state.image.print = BuiltInDefinition().print;
+  settingLines = SettingLines{};
+}
+
+std::vector<std::string> SettingWords(const char* text) {
+  std::vector<std::string> words;
+  std::string word;
+  for (const char* c = text;; ++c) {
+    if (*c == ' ' || *c == '\0') {
+      if (!word.empty()) words.push_back(word);
+      word.clear();
+      if (*c == '\0') return words;
+    } else {
+      word.push_back(*c);
+    }
+  }
+}
+
+bool SettingNumber(const std::string& word, Range<int> range, int& value) {
+  if (word.empty() || word.size() > 5 || word.find_first_not_of("0123456789") != std::string::npos) return false;
+  value = std::stoi(word);
+  return range.Holds(value);
+}
+
+bool SettingYesNo(const std::string& word, bool& value) {
+  value = word == "yes";
+  return word == "yes" || word == "no";
+}
+
+void ReadSettingLine(const char* line) {
+  if (std::strncmp(line, ";zerlin ", 8) != 0) return;
+  const std::vector<std::string> words = SettingWords(line + 8);
+  const std::string key = words.empty() ? "" : words[0];
+  const size_t count = words.size();
+  ViewSetting& view = state.image.view;
+  PrintSetting& print = state.image.print;
+  int a = 0, b = 0, c = 0;
+  bool yes = false;
+  const auto u16 = [](int value) { return static_cast<uint16_t>(value); };
+  if (key == "origin" && count == 3 && SettingNumber(words[1], kOriginXRange, a) && SettingNumber(words[2], kOriginYRange, b)) {
+    view.originX = u16(a);
+    view.originY = u16(b);
+  } else if (key == "lengths" && count == 4 && SettingNumber(words[1], kLengthXRange, a) &&
+             SettingNumber(words[2], kLengthYRange, b) && SettingNumber(words[3], kLengthZRange, c)) {
+    view.lengthX = u16(a);
+    view.lengthY = u16(b);
+    view.lengthZ = u16(c);
+  } else if (key == "grid" && count == 2 && SettingNumber(words[1], kGridLinesRange, a)) {
+    view.gridLines = u16(a);
+  } else if (key == "scale" && count == 2 && SettingYesNo(words[1], yes)) {
+    view.showScale = yes;
+  } else if (key == "printer" && count == 3 && SettingNumber(words[1], kPrinterOffsetRange, a) && SettingYesNo(words[2], yes)) {
+    print.printerOffset = u16(a);
+    print.printerDouble = yes;
+  } else if (key == "name" && count == 3 && SettingNumber(words[1], Range<int>{0, kParameterCount - 1}, a) &&
+             words[2].size() <= kNameChars) {
+    fixed_text::Copy(settingLines.names[a], words[2].c_str());
+  } else {
+    WriteText(Sj(" 設定行を無視:"));
+    WriteLine(line);
+  }
+}
+
+// The names of the name lines replace those of the parameters read.
+LoadStatus ApplyNameLines(LoadStatus status) {
+  if (status != LoadStatus::Loaded) return status;
+  for (int k = 0; k < kParameterCount; ++k) {
+    ParameterEntry& parameter = state.image.parameters[k];
+    if (settingLines.names[k][0] != '\0' && parameter.name[0] != '\0')
+      fixed_text::Copy(parameter.name, settingLines.names[k]);
+  }
+  return status;
+}
+
 LoadStatus ReadDefinition(TextFile& file) {
   StartupImage& image = state.image;
   // The formula line: the first line that is not a comment.
@@ -222,6 +311,7 @@ LoadStatus ReadDefinition(TextFile& file) {
   do {
     result = text_reader::ReadLine(file, line, sizeof line);
     if (result == text_reader::LineResult::AtEnd) return LoadStatus::ReadError;
+    ReadSettingLine(line);
   } while (line[0] == '\'' || line[0] == ';' || line[0] == ':');
   size_t firstNonBlank = 0;
   while (line[firstNonBlank] == ' ') ++firstNonBlank;
@@ -265,6 +355,7 @@ LoadStatus ReadDefinition(TextFile& file) {
 
 LoadStatus LoadDefinitionFile() {
   state.image = StartupImage{};
+  StartSettingLines();
   std::string name;
   if (dos::ArgumentCount() >= 1) {
     const std::string first = dos::Argument(0);
@@ -286,6 +377,9 @@ LoadStatus LoadDefinitionFile() {
   TextFile file;
   std::string reason;
   if (!files::ReadWholeFile(path, file.bytes, reason)) EndWithOpenError(name.empty() ? path : name, reason);
+  if (const char* wide = WideEncodingName(file.bytes))
+    std::fprintf(stderr, "morvat: %s looks like %s text; definition files are read in Shift-JIS or UTF-8\n",
+                 path.c_str(), wide);
   if (DetectEncoding(file.bytes) == Encoding::Utf8) {
     int badLine = 0;
     uint32_t badCodePoint = 0;
@@ -306,7 +400,7 @@ LoadStatus LoadDefinitionFile() {
       dos::Exit(1);
     }
   }
-  return ReadDefinition(file);
+  return ApplyNameLines(ReadDefinition(file));
 }
 
 const StartupImage& TheStartupImage() { return state.image; }
@@ -331,7 +425,7 @@ void InitDefinitionScreens() {
     WriteLine(Sj(" リードエラー"));
     dos::Exit(1);
   }
-  BuildDefinitionMenu(true);
+  BuildDefinitionMenu(definition::NameEntry::Reset);
   CollectDefinition();
 }
 

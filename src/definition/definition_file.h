@@ -16,6 +16,11 @@ struct StartupImage {
   double angleX{0.0};
   double angleZ{0.0};
   ParameterEntry parameters[kParameterCount];  // name and formula only
+  // Set by the file's ";zerlin" comment lines, else the built-in values:
+  // origin, axis lengths, grid lines and tick numbers (the angles of `view`
+  // are not used; they are angleX and angleZ), printer margin and size.
+  ViewSetting view;
+  PrintSetting print;
 };
 
 // Reads the definition file into the start-up image.

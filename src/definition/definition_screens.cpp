@@ -2,7 +2,7 @@
 
 #include "definition/definition.h"
 #include "definition/definition_file.h"
-#include "menus/fixed_text.h"
+#include "text/fixed_text.h"
 #include "menus/menu.h"
 
 namespace definition {
@@ -91,29 +91,30 @@ void BuildAxisMenu(bool loaded) {
 }
 
 void BuildViewMenu(bool loaded) {
-  const ViewSetting& view = BuiltInDefinition().view;
+  const ViewSetting& view = loaded ? TheStartupImage().view : BuiltInDefinition().view;
   const double angleX = loaded ? TheStartupImage().angleX : view.angleX;
   const double angleZ = loaded ? TheStartupImage().angleZ : view.angleZ;
   menu::Submenu& submenu = PrepareSubmenu(kSlotView, "Misc   その他", 15, 20, 8, 19, 7);
   MenuItem* items = submenu.items;
-  SetInteger(items[kViewOriginX], "原点 X", view.originX, 60, 500);
-  SetInteger(items[kViewOriginY], "原点 Y", view.originY, 60, 400);
-  SetReal(items[kViewAngleX], "角度   X 軸", angleX, -90.0, 90.0);
-  SetReal(items[kViewAngleZ], "       Z 軸", angleZ, 0.0, 90.0);
-  SetInteger(items[kViewLengthX], "軸の長さ X", view.lengthX, 40, 500);
-  SetInteger(items[kViewLengthY], "         Y", view.lengthY, 40, 500);
-  SetInteger(items[kViewLengthZ], "         Z", view.lengthZ, 40, 800);
+  SetInteger(items[kViewOriginX], "原点 X", view.originX, kOriginXRange.low, kOriginXRange.high);
+  SetInteger(items[kViewOriginY], "原点 Y", view.originY, kOriginYRange.low, kOriginYRange.high);
+  SetReal(items[kViewAngleX], "角度   X 軸", angleX, kAngleXRangeDeg.low, kAngleXRangeDeg.high);
+  SetReal(items[kViewAngleZ], "       Z 軸", angleZ, kAngleZRangeDeg.low, kAngleZRangeDeg.high);
+  SetInteger(items[kViewLengthX], "軸の長さ X", view.lengthX, kLengthXRange.low, kLengthXRange.high);
+  SetInteger(items[kViewLengthY], "         Y", view.lengthY, kLengthYRange.low, kLengthYRange.high);
+  SetInteger(items[kViewLengthZ], "         Z", view.lengthZ, kLengthZRange.low, kLengthZRange.high);
   SetCloser(items[7]);
 }
 
-void BuildGridMenu() {
-  const Definition& builtIn = BuiltInDefinition();
+void BuildGridMenu(bool loaded) {
+  const ViewSetting& view = loaded ? TheStartupImage().view : BuiltInDefinition().view;
+  const PrintSetting& print = loaded ? TheStartupImage().print : BuiltInDefinition().print;
   menu::Submenu& submenu = PrepareSubmenu(kSlotGridAndPrinter, "Grid & Prin", 15, 20, 5, 20, 4);
   MenuItem* items = submenu.items;
-  SetInteger(items[kGridLines], "線数(10,20,40)", builtIn.view.gridLines, 10, 40);
-  SetYesNo(items[kGridShowScale], "Scale 目盛数字", builtIn.view.showScale);
-  SetInteger(items[kGridPrinterOffset], "PrinterOfset", builtIn.print.printerOffset, 0, 50);
-  SetYesNo(items[kGridPrinterDouble], "Printer x2", builtIn.print.printerDouble);
+  SetInteger(items[kGridLines], "線数(10,20,40)", view.gridLines, kGridLinesRange.low, kGridLinesRange.high);
+  SetYesNo(items[kGridShowScale], "Scale 目盛数字", view.showScale);
+  SetInteger(items[kGridPrinterOffset], "PrinterOfset", print.printerOffset, kPrinterOffsetRange.low, kPrinterOffsetRange.high);
+  SetYesNo(items[kGridPrinterDouble], "Printer x2", print.printerDouble);
   SetCloser(items[4]);
 }
 
@@ -140,7 +141,7 @@ int RoundGridLines(int value) {
   return 10;
 }
 
-void BuildDefinitionMenu(bool resetName) {
+void BuildDefinitionMenu(NameEntry nameEntry) {
   const bool loaded = CurrentLoadStatus() == LoadStatus::Loaded;
   menu::SetLastMainIndex(menu::kMainSlots - 1);
   for (int i = 0; i < menu::kMainSlots; ++i) {
@@ -157,7 +158,7 @@ void BuildDefinitionMenu(bool resetName) {
     item.edited = false;
     item.isCommand = false;
   }
-  if (resetName) {
+  if (nameEntry == NameEntry::Reset) {
     MenuItem& name = menu::Slot(kSlotName).item;
     fixed_text::Copy(name.label, "Name");
     name.kind = ItemKind::TextItem;
@@ -174,7 +175,7 @@ void BuildDefinitionMenu(bool resetName) {
   BuildViewMenu(loaded);
   SetDoor(menu::Slot(kSlotGuide).item, "Guide  案内", true);
   SetDoor(menu::Slot(kSlotHardCopy).item, "HardCopy", true);
-  BuildGridMenu();
+  BuildGridMenu(loaded);
   SetDoor(menu::Slot(kSlotInit).item, "Init", true);
   menu::SetItemText(menu::Slot(kSlotInit).item.text, Sj("データ初期化"));
   SetDoor(menu::Slot(kSlotQuit).item, "Quit  終わり", true);
@@ -183,8 +184,10 @@ void BuildDefinitionMenu(bool resetName) {
   menu::Slot(kSlotFormula).item.edited = true;
 }
 
-void CollectDefinition() {
-  Definition& d = TheDefinition();
+namespace {
+
+// Everything CollectDefinition copies, into `d`.
+void ReadMenu(Definition& d) {
   const MenuItem& name = menu::Slot(kSlotName).item;
   fixed_text::Copy(d.name, name.text, sizeof name.text);
   const MenuItem& formula = menu::Slot(kSlotFormula).item;
@@ -216,9 +219,8 @@ void CollectDefinition() {
   d.view.angleX = view[kViewAngleX].realValue;
   d.view.angleZ = view[kViewAngleZ].realValue;
 
-  MenuItem* grid = menu::SlotSubmenu(kSlotGridAndPrinter).items;
-  grid[kGridLines].intValue = static_cast<int16_t>(RoundGridLines(grid[kGridLines].intValue));
-  d.view.gridLines = static_cast<uint16_t>(grid[kGridLines].intValue);
+  const MenuItem* grid = menu::SlotSubmenu(kSlotGridAndPrinter).items;
+  d.view.gridLines = static_cast<uint16_t>(RoundGridLines(grid[kGridLines].intValue));
   d.view.showScale = grid[kGridShowScale].yesNo;
   d.print.printerOffset = static_cast<uint16_t>(grid[kGridPrinterOffset].intValue);
   d.print.printerDouble = grid[kGridPrinterDouble].yesNo;
@@ -229,6 +231,21 @@ void CollectDefinition() {
   for (int item : kRangeItems) changed = changed || axisMenu.items[item].edited;
   for (int k = 0; k < kParameterCount; ++k) changed = changed || menu::Slot(kSlotFirstParameter + k).item.edited;
   d.changed = changed;
+}
+
+}  // namespace
+
+void CollectDefinition() {
+  // The menu shows the rounded grid-line count from now on.
+  MenuItem& gridLines = menu::SlotSubmenu(kSlotGridAndPrinter).items[kGridLines];
+  gridLines.intValue = static_cast<int16_t>(RoundGridLines(gridLines.intValue));
+  ReadMenu(TheDefinition());
+}
+
+Definition MenuDefinition() {
+  Definition d = TheDefinition();
+  ReadMenu(d);
+  return d;
 }
 
 }  // namespace definition

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "menus/console_text.h"
-#include "menus/decimal_text.h"
+#include "text/console_text.h"
+#include "text/decimal_text.h"
 #include "platform/dos.h"
 
 namespace text_reader {

@@ -4,12 +4,13 @@
 #include <cstring>
 #include <string>
 
+#include "expr/evaluation_waits.h"
 #include "expr/formula_text.h"
 #include "expr/rpn_code.h"
 #include "expr/rpn_conversion.h"
 #include "expr/rpn_evaluation.h"
-#include "menus/console_text.h"
-#include "menus/fixed_text.h"
+#include "text/console_text.h"
+#include "text/fixed_text.h"
 
 namespace expr {
 namespace {
@@ -224,7 +225,8 @@ bool EvaluateParameters(Definition& definition, double x, double y, char walkAxi
     entry.evalFlag = i >= 1 && definition.parameters[0].evalFlag;
     double result = 0.0;
     if (!EvaluateRpnCode(code, definition.parameters, x, y, result, errors)) {
-      ShowParameterFailure(entry, i);
+      // Stopped by E or Esc at a wait: the drawing ends, nothing failed.
+      if (!StopAtWaitRequested()) ShowParameterFailure(entry, i);
       return false;
     }
     entry.value = result;

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "expr/rpn_program.h"
-#include "menus/console_text.h"
-#include "menus/fixed_text.h"
+#include "text/console_text.h"
+#include "text/fixed_text.h"
 
 namespace expr {
 namespace {

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstring>
 
-#include "menus/fixed_text.h"
+#include "text/fixed_text.h"
 
 namespace expr {
 namespace {

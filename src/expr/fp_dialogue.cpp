@@ -3,8 +3,10 @@
 #include <cfenv>
 #include <cstring>
 
-#include "menus/console_text.h"
-#include "menus/fixed_text.h"
+#include "expr/evaluation_waits.h"
+#include "text/console_text.h"
+#include "text/fixed_text.h"
+#include "platform/batch_answers.h"
 #include "platform/dos.h"
 
 namespace expr {
@@ -36,14 +38,10 @@ FpDialogueState state;
 
 const KindRow& RowOf(FpExceptionKind kind) { return kKindRows[static_cast<int>(kind)]; }
 
-// A key of the user's; an extended key is one key with its scan code.
-uint8_t ReadAnswer() {
-  while (!dos::KeyAvailable(dos::KeyCheck::Idle)) {
-  }
-  const uint8_t key = dos::ReadKey();
-  if (key == 0x00 && dos::KeyAvailable(dos::KeyCheck::Pending)) dos::ReadKey();
-  return key;
-}
+#if defined(__x86_64__) && defined(__SSE2_MATH__)
+// The status register's flags are read as FE_ bits.
+static_assert(FE_INVALID == 0x01 && FE_DIVBYZERO == 0x04 && FE_OVERFLOW == 0x08 && FE_UNDERFLOW == 0x10);
+#endif
 
 }  // namespace
 
@@ -54,21 +52,20 @@ void InitFpDialogue() {
 
 void ArmFpDialogue() { std::feclearexcept(kReportedFlags); }
 
-bool FpExceptionsRaisedAnywhere() { return std::fetestexcept(kReportedFlags) != 0; }
+int FpExceptionFlags() { return std::fetestexcept(kReportedFlags); }
+
+FpExceptionKind KindOfFpExceptions(int raised) {
+  if (raised & FE_INVALID) return FpExceptionKind::Invalid;
+  if (raised & FE_DIVBYZERO) return FpExceptionKind::ZeroDivide;
+  if (raised & FE_OVERFLOW) return FpExceptionKind::Overflow;
+  return FpExceptionKind::Underflow;
+}
 
 void ReportFpExceptions() {
-  const int raised = std::fetestexcept(kReportedFlags);
+  const int raised = RaisedFpExceptions();
   if (raised == 0) return;
-  std::feclearexcept(kReportedFlags);
-  if (raised & FE_INVALID) {
-    FpDialogue(FpExceptionKind::Invalid);
-  } else if (raised & FE_DIVBYZERO) {
-    FpDialogue(FpExceptionKind::ZeroDivide);
-  } else if (raised & FE_OVERFLOW) {
-    FpDialogue(FpExceptionKind::Overflow);
-  } else {
-    FpDialogue(FpExceptionKind::Underflow);
-  }
+  ArmFpDialogue();
+  FpDialogue(KindOfFpExceptions(raised));
 }
 
 void FpDialogue(FpExceptionKind kind) {
@@ -81,14 +78,28 @@ void FpDialogue(FpExceptionKind kind) {
   state.pendingException = true;
   state.stopRequested = true;
   console_text::WriteText(Sj("   続けますか Y/N:"));
-  const uint8_t answer = ReadAnswer();
+  const uint8_t answer = dos::ReadAnswer('Y', "goes on computing");
   if (answer == 'Y' || answer == 'y') state.stopRequested = false;
+  NoteKeyAtWait(answer);
   console_text::GotoXY(kDialogueColumn, kDialogueRow);
   char blanks[kDialogueBlanks];
   std::memset(blanks, ' ', sizeof blanks);
   console_text::WriteText(blanks, sizeof blanks);
   // The console and the keyboard may have left flags of their own.
   ArmFpDialogue();
+}
+
+void FpDialogues(FpExceptionKind kind, uint64_t count) {
+  if (count == 0) return;
+  FpDialogue(kind);
+  if (count == 1 || StopAtWaitRequested()) return;
+  if (batch_answers::Active()) {
+    // The others would do just what the first did: beep, show the same
+    // line, get the same answer, erase the line.
+    batch_answers::ReportAgain(count - 1, 1);
+    return;
+  }
+  for (uint64_t i = 1; i < count && !StopAtWaitRequested(); ++i) FpDialogue(kind);
 }
 
 ErrorSet DialogueErrors() { return state.errors; }

@@ -27,23 +27,46 @@ void InitFpDialogue();
 // reported.
 void ArmFpDialogue();
 
-// True when one of the reported exceptions was raised since the flags were
-// last cleared.
-bool FpExceptionsRaisedAnywhere();
+// The reported exceptions raised since the flags were last cleared, as FE_
+// bits, from the C library.
+int FpExceptionFlags();
 
-// The same, as cheaply as the machine allows: on x86-64 double arithmetic
-// and the C library's double functions work in the SSE unit only, so its
-// status register is all there is to read.
-inline bool FpExceptionsRaised() {
+// The reported exceptions raised since the flags were last cleared (FE_
+// bits), as cheaply as the machine allows: on x86-64 double arithmetic and
+// the C library's double functions work in the SSE unit only, so its status
+// register is all there is to read (its flag bits are the FE_ values).
+inline int RaisedFpExceptions() {
 #if defined(__x86_64__) && defined(__SSE2_MATH__)
   constexpr uint32_t kInvalidZeroDivideOverflowUnderflow = 0x01 | 0x04 | 0x08 | 0x10;
   uint32_t status = 0;
   asm volatile("stmxcsr %0" : "=m"(status) : : "memory");
-  return (status & kInvalidZeroDivideOverflowUnderflow) != 0;
+  return static_cast<int>(status & kInvalidZeroDivideOverflowUnderflow);
 #else
-  return FpExceptionsRaisedAnywhere();
+  return FpExceptionFlags();
 #endif
 }
+
+inline bool FpExceptionsRaised() { return RaisedFpExceptions() != 0; }
+
+// Clears the flags when one is raised: for the operations of an evaluation
+// the same as ArmFpDialogue, but cheap (on x86-64 the SSE status register,
+// the only one they raise flags in, is cleared by itself).
+inline void RearmFpDialogue() {
+#if defined(__x86_64__) && defined(__SSE2_MATH__)
+  constexpr uint32_t kAllFlags = 0x3F;
+  uint32_t status = 0;
+  asm volatile("stmxcsr %0" : "=m"(status) : : "memory");
+  if ((status & kAllFlags) == 0) return;
+  status &= ~kAllFlags;
+  asm volatile("ldmxcsr %0" : : "m"(status) : "memory");
+#else
+  if (FpExceptionsRaised()) ArmFpDialogue();
+#endif
+}
+
+// The kind a dialogue reports for these raised exceptions (FE_ bits, one at
+// least).
+FpExceptionKind KindOfFpExceptions(int raised);
 
 // Shows the dialogue for the first reported exception raised since the flags
 // were last cleared, if there is one, and clears the flags.
@@ -51,8 +74,15 @@ void ReportFpExceptions();
 
 // The dialogue itself for one kind: beep, the line at column 2 of row 25,
 // the kind's bit into the dialogue's error set, then a key: Y or y goes on,
-// anything else asks to stop. The line is erased afterwards.
+// anything else asks to stop (E, e and Esc also stop the drawing of a
+// surface, evaluation_waits.h). The line is erased afterwards.
 void FpDialogue(FpExceptionKind kind);
+
+// `count` dialogues of one kind, one after the other (the steps of a power
+// that raise the same exception). A batch run, whose answers are known,
+// shows the first and counts the others as repeats of it. Fewer when the
+// user stops the drawing at one of them.
+void FpDialogues(FpExceptionKind kind, uint64_t count);
 
 // The bits the dialogue collected since they were last cleared.
 ErrorSet DialogueErrors();

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "expr/formula_text.h"
-#include "menus/fixed_text.h"
+#include "text/fixed_text.h"
 
 namespace expr {
 namespace {

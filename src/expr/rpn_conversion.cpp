@@ -6,8 +6,8 @@
 
 #include "expr/formula_text.h"
 #include "expr/operator_table.h"
-#include "menus/console_text.h"
-#include "menus/fixed_text.h"
+#include "text/console_text.h"
+#include "text/fixed_text.h"
 
 namespace expr {
 namespace {

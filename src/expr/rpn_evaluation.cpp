@@ -4,15 +4,14 @@
 #include <cstring>
 
 #include "expr/error_function.h"
+#include "expr/evaluation_waits.h"
 #include "expr/fp_dialogue.h"
-#include "menus/console_text.h"
-#include "menus/fixed_text.h"
+#include "expr/whole_power.h"
+#include "text/fixed_text.h"
 
 namespace expr {
 namespace {
 
-constexpr int kMessageColumn = 5;
-constexpr int kMessageRow = 22;
 constexpr size_t kDivisionMessageBlanks = 21;
 
 // Both ways of evaluating use these, so that they compute the same values
@@ -53,16 +52,6 @@ double HyperbolicCosine(double a) { return (std::exp(-a) + std::exp(a)) / 2.0; }
 double HyperbolicTangent(double a) { return std::tanh(a); }
 
 double Quotient(double a, double b) { return a * (1.0 / b); }
-
-double PowerStep(double value, double a, int exponent) { return exponent > 0 ? value * a : value * (1.0 / a); }
-
-int StepCount(int exponent) { return exponent > 0 ? exponent : -exponent; }
-
-double WholePower(double a, int exponent) {
-  double value = 1.0;
-  for (int step = StepCount(exponent); step > 0; --step) value = PowerStep(value, a, exponent);
-  return value;
-}
 
 // A one-argument function other than ERF. False when it fails the
 // evaluation (the logarithms of 0).
@@ -201,11 +190,11 @@ divide:
 power: {
   int exponent = 0;
   if (ReadExponent(top, exponent) != Exponent::Whole) return false;
-  top = WholePower(stack[--below], exponent);
+  if (!WholePower(stack[--below], exponent, top)) return false;
   NEXT_STEP;
 }
 powerBy:
-  top = WholePower(top, step->exponent);
+  if (!WholePower(top, step->exponent, top)) return false;
   NEXT_STEP;
 #undef NEXT_STEP
 end:
@@ -221,28 +210,17 @@ void KeepRemembered(const RpnCode& code, uint64_t computed) {
   for (; computed != 0; computed &= computed - 1) code.quick[__builtin_ctzll(computed)].memoValid = true;
 }
 
-void ShowRowMessage(const char* text, size_t blanks) {
-  console_text::Beep();
-  console_text::GotoXY(kMessageColumn, kMessageRow);
-  console_text::WriteText(text);
-  console_text::WaitForKey();
-  console_text::GotoXY(kMessageColumn, kMessageRow);
-  char spaces[64];
-  std::memset(spaces, ' ', sizeof spaces);
-  console_text::WriteText(spaces, blanks < sizeof spaces ? blanks : sizeof spaces);
-}
-
 // An operation whose floating-point exceptions are reported: flags cleared
 // before, tested after.
 void BeginOperation(double& a, double& b) {
-  ArmFpDialogue();
+  RearmFpDialogue();
   FpFence(a);
   FpFence(b);
 }
 
 void EndOperation(double& value) {
   FpFence(value);
-  ReportFpExceptions();
+  if (FpExceptionsRaised()) ReportFpExceptions();
 }
 
 enum class Outcome { Value, Failed };
@@ -282,15 +260,9 @@ Outcome ApplyBinaryStepByStep(Operation operation, double a, double b, double& v
         const char* message = Sj(" ^ は整数のべき乗であること");
         ShowRowMessage(message, std::strlen(message));
       }
-      if (kind != Exponent::Whole) return Outcome::Failed;
-      // The steps of WholePower, each an operation of its own.
-      value = 1.0;
-      for (int step = StepCount(exponent); step > 0; --step) {
-        BeginOperation(value, a);
-        value = PowerStep(value, a, exponent);
-        EndOperation(value);
-      }
-      return Outcome::Value;
+      if (kind != Exponent::Whole || StopAtWaitRequested()) return Outcome::Failed;
+      // Each step an operation of its own.
+      return WholePowerStepByStep(a, exponent, value) ? Outcome::Value : Outcome::Failed;
     }
   }
 }
@@ -357,6 +329,9 @@ bool EvaluateRpnStepByStep(const RpnCode& code, const ParameterTable& parameters
         break;
       }
     }
+    // E or Esc at a wait of this evaluation stops the drawing: nothing
+    // more of it counts.
+    if (StopAtWaitRequested()) return finish(false, 0.0);
     if (count >= kStackDepth) return finish(false, 0.0);
     stack[count++] = value;
   }

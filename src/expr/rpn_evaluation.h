@@ -35,14 +35,15 @@ bool EvaluateRpn(const char (&rpn)[RpnSize], const ParameterTable& parameters, d
 // runs the program's quick form without checks or messages; when anything
 // unusual comes up (a division by zero, an exponent that is not whole, a
 // logarithm of 0, ERF before its table is built or of a negative number,
-// a dialogue not yet consumed, a raised exception flag) it starts again
-// step by step. The results, bits and messages are always those of
+// a dialogue not yet consumed, a raised exception flag, a power known to
+// bring dialogues) it starts again step by step. The results, bits and messages are always those of
 // EvaluateRpnStepByStep.
 bool EvaluateRpnCode(const RpnCode& code, const ParameterTable& parameters, double x, double y, double& result,
                      ErrorSet& errors);
 
 // Field by field with every check, the floating-point flags tested after
-// each operation.
+// each operation (each step of a power, whole_power.h). E or Esc at one of
+// its waits while a surface is drawn fails it at once (evaluation_waits.h).
 bool EvaluateRpnStepByStep(const RpnCode& code, const ParameterTable& parameters, double x, double y,
                            double& result, ErrorSet& errors);
 

@@ -3,24 +3,15 @@
 #include <cstdio>
 #include <new>
 
-#include "definition/definition.h"
 #include "expr/definition_compiler.h"
+#include "expr/evaluation_waits.h"
 #include "expr/rpn_code.h"
-#include "expr/rpn_evaluation.h"
-#include "menus/console_text.h"
-#include "menus/fixed_text.h"
-#include "menus/menu.h"
 #include "platform/dos.h"
-#include "render/frame_axes.h"
-#include "render/surface_lines.h"
-#include "render/view_transform.h"
+#include "text/console_text.h"
 
 namespace expr {
 namespace {
 
-using console_text::Beep;
-
-constexpr int kLastLine = kGridLineCount - 1;
 constexpr int kLastSample = kSamplesPerLine - 1;
 
 struct GridLine {
@@ -32,8 +23,6 @@ struct Steps {
   double x280{0.0}, y280{0.0}, x40{0.0}, y40{0.0};
   double xLow{0.0}, yLow{0.0};
 };
-
-enum class Family { AlongX, AlongY };
 
 struct GridState {
   GridLine* alongX[kGridLineCount]{};
@@ -54,103 +43,33 @@ GridState state;
   dos::Exit(1);
 }
 
-double SampleX(int j) { return j * state.steps.x280 + state.steps.xLow; }
-double SampleY(int j) { return j * state.steps.y280 + state.steps.yLow; }
-double LineY(int i) { return i * state.steps.y40 + state.steps.yLow; }
-double LineX(int i) { return i * state.steps.x40 + state.steps.xLow; }
+GridLine& Line(Family family, int i) { return family == Family::AlongX ? *state.alongX[i] : *state.alongY[i]; }
 
 // Computes the samples of line i of a family; a failing parameter stops it
-// and leaves the line invalid.
-void ComputeLine(Family family, int i) {
+// and leaves the line invalid. E or Esc at a wait of an evaluation stops
+// the drawing: the line stays invalid.
+LineEnd ComputeLineSamples(Family family, int i) {
   definition::Definition& d = definition::TheDefinition();
-  GridLine& line = family == Family::AlongX ? *state.alongX[i] : *state.alongY[i];
+  GridLine& line = Line(family, i);
   for (int j = 0; j <= kLastSample; ++j) {
-    const double x = family == Family::AlongX ? SampleX(j) : LineX(i);
-    const double y = family == Family::AlongX ? LineY(i) : SampleY(j);
+    const double x = SampleX(family, i, j);
+    const double y = SampleY(family, i, j);
     if (!EvaluateParameters(d, x, y, family == Family::AlongX ? 'X' : 'Y', j == 0, state.errors)) {
-      Beep();
-      return;
+      if (StopAtWaitRequested()) return LineEnd::Stopped;
+      console_text::Beep();
+      return LineEnd::Done;
     }
     double result = 0.0;
     EvaluateRpnCode(state.surfaceCode, d.parameters, x, y, result, state.errors);
     ++state.evaluations;
+    if (StopAtWaitRequested()) return LineEnd::Stopped;
     line.z[j] = result;
   }
   line.valid = true;
-}
-
-void DrawLine(Family family, int i, int colour, bool samplesUpward) {
-  GridLine& line = family == Family::AlongX ? *state.alongX[i] : *state.alongY[i];
-  if (!line.valid) ComputeLine(family, i);
-  for (int k = 0; k <= kLastSample; ++k) {
-    const int j = samplesUpward ? k : kLastSample - k;
-    if (family == Family::AlongX) {
-      render::PlotSurfacePoint(colour, SampleX(j), LineY(i), line.z[j]);
-    } else {
-      render::PlotSurfacePoint(colour, LineX(i), SampleY(j), line.z[j]);
-    }
-  }
-}
-
-int IndexStep(uint16_t gridLines) {
-  if (gridLines >= 40) return 1;
-  if (gridLines >= 20) return 2;
-  return 4;
-}
-
-enum class FamilyEnd { Completed, Interrupted };
-
-// Draws a family from the front of the picture to the back; E between two
-// lines stops it.
-FamilyEnd DrawFamily(Family family) {
-  const definition::Definition& d = definition::TheDefinition();
-  render::ResetHorizons();
-  int colour = family == Family::AlongX ? 15 : 14;
-  const int step = IndexStep(d.view.gridLines);
-  const bool downward = family == Family::AlongY || d.view.angleX > 0;
-  const bool samplesUpward = family == Family::AlongY && d.view.angleX >= 0;
-  for (int n = 0; n <= kLastLine; n += step) {
-    const int i = downward ? kLastLine - n : n;
-    render::BeginSurfaceLine();
-    DrawLine(family, i, colour, samplesUpward);
-    colour = NextColour(colour);
-    if (dos::KeyAvailable(dos::KeyCheck::Busy)) {
-      const uint8_t key = dos::ReadKey();
-      if (key == 'E' || key == 'e') {
-        if (downward) Beep();
-        return FamilyEnd::Interrupted;
-      }
-    }
-  }
-  Beep();
-  return FamilyEnd::Completed;
-}
-
-void ShowErrorSummary() {
-  while (dos::KeyAvailable(dos::KeyCheck::Pending)) dos::ReadKey();
-  struct Summary {
-    ErrorBit bit;
-    const char* message;
-  };
-  static const Summary kSummaries[] = {
-      {NegativeSqrt, "負数の平方根があった"}, {FpZeroDivide, "0 割りがあった"},
-      {FpOverflow, "実数オーバーフローがあった"}, {FpDenormal, "不正実数があった"},
-      {FpInexact, "不正実数があった"},           {NegativeLog, "負数 Log があった"},
-  };
-  for (const Summary& summary : kSummaries) {
-    if ((state.errors & summary.bit) != 0) console_text::ShowMessage(Sj(summary.message));
-  }
+  return LineEnd::Done;
 }
 
 }  // namespace
-
-int NextColour(int colour) {
-  ++colour;
-  if (colour == 16) return 2;
-  if (colour == 8) return 9;
-  if (colour == 0 || colour == 1) return 2;
-  return colour;
-}
 
 void InitSurfaceGrid() {
   for (int i = 0; i < kGridLineCount; ++i) {
@@ -171,41 +90,46 @@ void InitSurfaceGrid() {
   state.evaluations = 0;
 }
 
-bool DrawSurface() {
-  definition::Definition& d = definition::TheDefinition();
+bool PrepareSurface(definition::Definition& d) {
   state.errors = 0;
   if (!CompileDefinition(d, state.surfaceRpn, state.errors)) return false;
   DecodeRpn(state.surfaceRpn, sizeof state.surfaceRpn, d.parameters, state.surfaceCode);
-
   const definition::AxisSetting& x = d.axes[definition::kAxisX];
   const definition::AxisSetting& y = d.axes[definition::kAxisY];
-  const definition::AxisSetting& z = d.axes[definition::kAxisZ];
-  render::SetDrawingArea(d.view.originX, d.view.originX + d.view.lengthX, 0, d.view.lengthY, d.view.originY,
-                         d.view.originY - d.view.lengthZ);
-  render::SetAxesAndView(x.low, x.high, x.tick, y.low, y.high, y.tick, z.low, z.high, z.tick, d.view.angleX,
-                         d.view.angleZ);
-  render::SetAxisNames(x.label, y.label, z.label, sizeof x.label);
-  render::DrawFrameAndAxes(d.view.showScale);
-
   state.steps = Steps{(x.high - x.low) / 280, (y.high - y.low) / 280, (x.high - x.low) / 40, (y.high - y.low) / 40,
                       x.low, y.low};
-  if (d.changed || state.firstDraw) {
-    Beep();
-    for (int i = 0; i < kGridLineCount; ++i) {
-      state.alongX[i]->valid = false;
-      state.alongY[i]->valid = false;
-    }
-    state.firstDraw = false;
-  }
-  AnalyseDependencies(d);
-  if (DrawFamily(Family::AlongX) == FamilyEnd::Completed) {
-    ShowErrorSummary();
-    DrawFamily(Family::AlongY);
-    ShowErrorSummary();
-  }
-  menu::ClearEditedMarks();
   return true;
 }
+
+bool ForgetLinesIfChanged(const definition::Definition& d) {
+  if (!d.changed && !state.firstDraw) return false;
+  for (int i = 0; i < kGridLineCount; ++i) {
+    state.alongX[i]->valid = false;
+    state.alongY[i]->valid = false;
+  }
+  state.firstDraw = false;
+  return true;
+}
+
+double SampleX(Family family, int i, int j) {
+  return family == Family::AlongX ? j * state.steps.x280 + state.steps.xLow : i * state.steps.x40 + state.steps.xLow;
+}
+
+double SampleY(Family family, int i, int j) {
+  return family == Family::AlongX ? i * state.steps.y40 + state.steps.yLow : j * state.steps.y280 + state.steps.yLow;
+}
+
+LineEnd LineSamples(Family family, int i, const double*& z) {
+  GridLine& line = Line(family, i);
+  z = line.z;
+  if (line.valid) return LineEnd::Done;
+  AllowStopAtWaits(true);
+  const LineEnd end = ComputeLineSamples(family, i);
+  AllowStopAtWaits(false);
+  return end;
+}
+
+ErrorSet SurfaceErrors() { return state.errors; }
 
 uint64_t SurfaceEvaluationCount() { return state.evaluations; }
 

@@ -1,27 +1,50 @@
 #pragma once
-// The Draw command: the definition compiled, the view set up, and the
-// surface computed and drawn as two families of grid lines (constant y
-// along x, then constant x along y), 281 samples each. Computed lines stay
-// in a cache until the formula, a parameter or the X or Y range changes, so
-// a Draw after a change of the view only redraws.
+// The surface grid: the z values of the two families of grid lines (lines
+// of constant y along x, and of constant x along y), 41 lines of 281
+// samples each. A line is computed when it is first wanted and kept until
+// the formula, a parameter or the X or Y range changes, so a Draw after a
+// change of the view only redraws.
 
 #include <cstdint>
+
+#include "definition/definition.h"
+#include "expr/rpn_evaluation.h"
 
 namespace expr {
 
 constexpr int kGridLineCount = 41;
 constexpr int kSamplesPerLine = 281;
 
+enum class Family { AlongX, AlongY };
+
 // Start-up: the cache, every line invalid. Ends the program when there is
 // no memory for it.
 void InitSurfaceGrid();
 
-// The whole Draw; reports its own problems on the screen. False when the
-// definition did not compile (nothing was drawn).
-bool DrawSurface();
+// Compiles the definition for the grid (its problems are shown on the
+// screen) and takes the sample steps from its X and Y ranges. False when it
+// does not compile. The calculation problems of the coming computations
+// start empty.
+bool PrepareSurface(definition::Definition& d);
 
-// The colour after `colour`: never 0, 1 or 8.
-int NextColour(int colour);
+// Marks every line to be computed again when the definition changed since
+// the last Draw (or there was none). True when it did.
+bool ForgetLinesIfChanged(const definition::Definition& d);
+
+// The world position of sample j of line i of a family.
+double SampleX(Family family, int i, int j);
+double SampleY(Family family, int i, int j);
+
+enum class LineEnd { Done, Stopped };
+
+// The samples of line i, computed first when the line is not valid. A
+// parameter that fails leaves the line invalid (its samples are what they
+// were); E or Esc typed at a wait of an evaluation stops the computing:
+// `Stopped`, and the line stays invalid.
+LineEnd LineSamples(Family family, int i, const double*& z);
+
+// The calculation problems met since PrepareSurface.
+ErrorSet SurfaceErrors();
 
 // For tests: how many times the surface formula was evaluated since start-up.
 uint64_t SurfaceEvaluationCount();

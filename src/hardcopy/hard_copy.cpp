@@ -5,18 +5,19 @@
 #include <string_view>
 
 #include "hardcopy/error_writer.h"
-#include "menus/console_text.h"
-#include "menus/fixed_text.h"
+#include "text/console_text.h"
+#include "text/fixed_text.h"
 #include "platform/cp932.h"
 #include "platform/dos.h"
 #include "platform/graphics.h"
 #include "platform/printer.h"
+#include "platform/screen_size.h"
 
 namespace hardcopy {
 namespace {
 
-constexpr int kScreenWidthPx = 640;
-constexpr int kScreenHeightPx = 480;
+constexpr int kScreenWidthPx = screen::kWidthPx;
+constexpr int kScreenHeightPx = screen::kHeightPx;
 constexpr int kPinCount = 24;
 constexpr int kColumnBytes = kPinCount / 8;
 constexpr uint32_t kMaxBitImageDots = 0xFFFF;
@@ -129,7 +130,7 @@ void EndPrinterJob() {
   if (target.size() > room && room > kEllipsis.size()) {
     size_t start = 0;
     while (target.size() - start > room - kEllipsis.size())
-      start += fixed_text::IsLeadByte(target[start]) && start + 1 < target.size() ? 2 : 1;
+      start += fixed_text::CharacterLength(target.data(), target.size(), start);
     target = std::string(kEllipsis) + target.substr(start);
   }
   const std::string whole = prefix + target + reason;

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string>
 
-#include "menus/console_text.h"
-#include "menus/decimal_text.h"
-#include "menus/fixed_text.h"
+#include "text/console_text.h"
+#include "text/decimal_text.h"
+#include "text/fixed_text.h"
 #include "platform/dos.h"
 
 namespace menu {
@@ -31,7 +31,7 @@ void EraseEditorRow(int row) {
 
 // Length of the character that starts at `pos` (pos < length).
 size_t CharacterLengthAt(const char* text, size_t length, size_t pos) {
-  return fixed_text::IsLeadByte(text[pos]) && pos + 1 < length ? 2 : 1;
+  return fixed_text::CharacterLength(text, length, pos);
 }
 
 // Length of the character that ends at `pos` (pos > 0).

@@ -6,10 +6,11 @@
 #include <cstring>
 #include <new>
 
-#include "menus/console_text.h"
+#include "text/console_text.h"
 #include "menus/edit_item.h"
-#include "menus/fixed_text.h"
+#include "text/fixed_text.h"
 #include "platform/dos.h"
+#include "platform/screen_size.h"
 
 namespace menu {
 namespace {
@@ -29,8 +30,8 @@ enum Diagnostic : int {
   kLocateLeftover = 7,
 };
 
-constexpr int kScreenColumns = 80;
-constexpr int kScreenRows = 30;
+constexpr int kScreenColumns = screen::kColumns;
+constexpr int kScreenRows = screen::kRows;
 
 // Cells of the text screen counted row by row (row * 80 + column), so that
 // a text that runs past the last column goes on in the next row.
@@ -251,7 +252,7 @@ void Navigate(Move move) {
   } else {
     state.mainIndex = NavigateIndex(move, state.mainIndex, state.lastMainIndex, state.layout.rowsPerColumn);
   }
-  DrawMenu(true);
+  DrawMenu(menu::MenuPart::MarkersOnly);
   DrawMarkers();
 }
 
@@ -267,13 +268,13 @@ void CloseSubmenu(const Submenu& submenu) {
     const int first = cell.row * kScreenColumns + cell.column;
     if (values[i].first >= first && values[i].end <= first + submenu.columnWidth + 2) values[i] = CellRun{};
   }
-  DrawMenu(false);
+  DrawMenu(menu::MenuPart::Whole);
 }
 
 void Edit(MenuItem& item, MenuPlace place) {
   EditItem(item, place);
   if (place == MenuPlace::Submenu) DrawMarkers();
-  DrawMenu(false);
+  DrawMenu(menu::MenuPart::Whole);
 }
 
 enum class KeyStep { None, Up, Down, Left, Right, Select, Edit };
@@ -397,9 +398,9 @@ void SelectItem(int mainIndex) {
   state.subIndex = 0;
 }
 
-void DrawMenu(bool markOnly) {
+void DrawMenu(MenuPart part) {
   EraseMarkers();
-  if (!markOnly) {
+  if (part == MenuPart::Whole) {
     console_text::HideCursor();
     for (int i = 0; i <= state.lastMainIndex; ++i) {
       const Cell cell = MainCell(i);
@@ -456,7 +457,7 @@ MenuChoice RunMenu() {
           MenuSlot& slot = state.slots[state.mainIndex];
           if (slot.hasSubmenu) {
             state.mode = Mode::Submenu;
-            DrawMenu(false);
+            DrawMenu(menu::MenuPart::Whole);
           } else if (slot.item.isCommand) {
             return MenuChoice{static_cast<uint16_t>(state.mainIndex), 0};
           } else if (slot.item.editable) {

@@ -95,8 +95,9 @@ void SetLastMainIndex(int index);
 
 // Makes the main entry current (the sub index becomes 0; the mode stays).
 void SelectItem(int mainIndex);
-// Draws the markers, or (markOnly false) the whole menu and the markers.
-void DrawMenu(bool markOnly);
+// What DrawMenu paints: only the markers, or every entry and the markers.
+enum class MenuPart { MarkersOnly, Whole };
+void DrawMenu(MenuPart part);
 // Works the menu until a command entry is chosen.
 MenuChoice RunMenu();
 void ClearEditedMarks();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/cp932.h"
+#include "platform/display_list.h"
 #include "platform/font.h"
 #include "platform/framebuffer.h"
 #include "platform/speaker.h"
@@ -10,8 +11,8 @@
 namespace console_device {
 namespace {
 
-constexpr int kCellWidthPx = 8;
-constexpr int kCellHeightPx = 16;
+constexpr int kCellWidthPx = screen::kCellWidthPx;
+constexpr int kCellHeightPx = screen::kCellHeightPx;
 constexpr uint8_t kTextColour = 7;
 constexpr int kMaxParameters = 4;
 
@@ -54,6 +55,7 @@ void PaintSingle(int column, int row, uint8_t byte, uint8_t colour) {
   const int left = column * kCellWidthPx;
   const int top = row * kCellHeightPx;
   for (int r = 0; r < kCellHeightPx; ++r) framebuffer::SetEight(left, top + r, RowPixels(pattern[r], colour));
+  if (display_list::Recording()) display_list::AddCharacter(left, top, byte, pattern, 1, colour);
 }
 
 void PaintDouble(int column, int row, uint16_t code, uint8_t colour) {
@@ -68,6 +70,7 @@ void PaintDouble(int column, int row, uint16_t code, uint8_t colour) {
     framebuffer::SetEight(left, top + r, RowPixels(bits[2 * r], colour));
     if (rightHalf) framebuffer::SetEight(left + 8, top + r, RowPixels(bits[2 * r + 1], colour));
   }
+  if (display_list::Recording()) display_list::AddCharacter(left, top, code, bits, 2, colour);
 }
 
 void ClearCells(int row, int fromColumn, int toColumn) {
@@ -76,6 +79,8 @@ void ClearCells(int row, int fromColumn, int toColumn) {
       framebuffer::Set(x, y, 0);
     }
   }
+  display_list::ForgetRectangle(fromColumn * kCellWidthPx, row * kCellHeightPx,
+                                (toColumn - fromColumn) * kCellWidthPx, kCellHeightPx);
 }
 
 void LineFeed() {
@@ -171,7 +176,7 @@ void WriteControl(uint8_t byte) {
       } while (state.column % 8 != 0);
       break;
     case 0x07:
-      speaker::Tone(1000, 200);
+      speaker::Tone(speaker::kBeepFrequencyHz, speaker::kBeepDurationMs);
       break;
     default:
       break;

@@ -14,11 +14,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include "platform/screen_size.h"
 
 namespace console_device {
 
-constexpr int kColumns = 80;
-constexpr int kRows = 30;
+constexpr int kColumns = screen::kColumns;
+constexpr int kRows = screen::kRows;
 
 void Init();
 void Write(uint8_t byte);

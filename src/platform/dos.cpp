@@ -7,9 +7,11 @@
 #include <ctime>
 #include <string>
 
+#include "platform/batch_answers.h"
 #include "platform/console_device.h"
 #include "platform/cp932.h"
 #include "platform/graphics.h"
+#include "platform/interruption.h"
 #include "platform/keyboard_queue.h"
 #include "platform/platform_internal.h"
 #include "platform/speaker.h"
@@ -80,9 +82,25 @@ uint8_t ReadTerminalKey() {
 
 bool ScreenOpen() { return platform::ActiveFrontEnd() != nullptr; }
 
+// Every look for a key is a point where the run may end: after Ctrl-C or
+// SIGTERM it ends there, as after Quit.
+void EndIfInterrupted() {
+  if (const int signalNumber = interruption::Requested()) platform::EndRun(128 + signalNumber);
+}
+
+// How long one wait for input lasts at most: long enough to use no
+// processor time, short enough for the caller to look around now and then.
+constexpr int kIdleWaitMs = 250;
+
 void WaitForInput() {
+  // Only ReadAnswer knows what a batch run answers; nothing else may wait.
+  if (BatchRun()) batch_answers::EndAtUnansweredWait();
   platform::RefreshDisplay(platform::Refresh::Now);
-  platform::ActiveFrontEnd()->AwaitInput();
+  if (platform::KeysFromScript()) {
+    platform::PlayKeyScript();
+  } else {
+    platform::AwaitEvents(kIdleWaitMs);
+  }
 }
 
 }  // namespace
@@ -105,6 +123,7 @@ void WriteString(const char* text) { WriteBytes(text, std::strlen(text)); }
 void WriteErrorByte(uint8_t byte) { std::fputc(byte, stderr); }
 
 bool KeyAvailable(KeyCheck check) {
+  EndIfInterrupted();
   if (!keyboard_queue::Empty()) return true;
   if (!ScreenOpen()) return false;
   switch (check) {
@@ -113,24 +132,50 @@ bool KeyAvailable(KeyCheck check) {
       break;
     case KeyCheck::Busy:
       platform::RefreshDisplay(platform::Refresh::Soon);
-      platform::ActiveFrontEnd()->PollInput(FrontEnd::Poll::Busy);
+      if (platform::KeysFromScript()) {
+        platform::PlayBusyKey();
+      } else {
+        platform::PollEvents();
+      }
       break;
     case KeyCheck::Pending:
-      platform::ActiveFrontEnd()->PollInput(FrontEnd::Poll::Pending);
+      // A key script never types a key for this look.
+      if (!platform::KeysFromScript()) platform::PollEvents();
       break;
   }
   return !keyboard_queue::Empty();
 }
 
 uint8_t ReadKey() {
+  EndIfInterrupted();
   if (!ScreenOpen() && keyboard_queue::Empty()) return ReadTerminalKey();
-  while (keyboard_queue::Empty()) WaitForInput();
+  while (keyboard_queue::Empty()) {
+    WaitForInput();
+    EndIfInterrupted();
+  }
   keyboard_queue::Source source = keyboard_queue::Source::Key;
   const uint8_t byte = keyboard_queue::Pop(&source);
   // E0h introduces the separate cursor keys; the same byte typed as text is
   // the first byte of a Shift-JIS character and stays.
   if (byte == 0xE0 && source == keyboard_queue::Source::Key) return 0x00;
   return byte;
+}
+
+uint8_t ReadAnswer(uint8_t goOn, const char* why, const char* shown) {
+  if (BatchRun() && keyboard_queue::Empty()) {
+    // Before the screen is open, what the program said went to standard
+    // error already.
+    if (ScreenOpen()) batch_answers::Report(shown != nullptr ? shown : console_device::TextSincePlaced(), goOn, why);
+    return goOn;
+  }
+  if (!ScreenOpen() && keyboard_queue::Empty()) {
+    // The terminal gives only Enter, which stands for the key wanted.
+    ReadTerminalKey();
+    return goOn;
+  }
+  const uint8_t key = ReadKey();
+  if (key == 0x00 && KeyAvailable(KeyCheck::Pending)) ReadKey();
+  return key;
 }
 
 size_t ReadLine(char* buffer, size_t maxChars) {
@@ -147,7 +192,7 @@ size_t ReadLine(char* buffer, size_t maxChars) {
     size_t i = 0;
     size_t last = 0;
     while (i < end) {
-      last = cp932::IsLeadByte(static_cast<uint8_t>(buffer[i])) && i + 1 < end ? 2 : 1;
+      last = cp932::CharacterLength(buffer, end, i);
       i += last;
     }
     return last;
@@ -180,7 +225,7 @@ size_t ReadLine(char* buffer, size_t maxChars) {
       characterLength = 2;
     }
     if (length + characterLength > maxChars) {
-      speaker::Tone(1000, 200);
+      speaker::Tone(speaker::kBeepFrequencyHz, speaker::kBeepDurationMs);
       continue;
     }
     for (size_t i = 0; i < characterLength; ++i) {

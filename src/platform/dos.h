@@ -11,6 +11,8 @@
 // - Without a screen there is no keyboard but the terminal: a blocking key
 //   read waits for Enter on standard input when it is a terminal and
 //   returns 0Dh (at once when it is not).
+// - Every look for a key (KeyAvailable, ReadKey) is where a run that got
+//   Ctrl-C or SIGTERM ends, as after Quit (platform/interruption.h).
 
 #include <cstddef>
 #include <cstdint>
@@ -41,6 +43,17 @@ bool KeyAvailable(KeyCheck check = KeyCheck::Idle);
 // Reads one byte without echo, waiting for it. Extended keys arrive as 00h
 // followed by their scan code; an E0h key prefix is turned into 00h.
 uint8_t ReadKey();
+
+// Waits for the key the program needs to go on: reads a key as ReadKey
+// does, an extended key's scan code with it, and returns its first byte.
+// `goOn` is a key that lets the program go on from this wait; `why` says in
+// a few English words what it does there ("goes on drawing"), or is null
+// when any key will do. A batch run has nobody at the keyboard: it does not
+// wait but answers `goOn`, and standard error gets what the screen showed
+// (`shown`, CP932; null: what the console wrote since its cursor was last
+// placed) with the answer and why. Any other wait of a batch run ends it
+// with status 1.
+uint8_t ReadAnswer(uint8_t goOn, const char* why = nullptr, const char* shown = nullptr);
 
 // Buffered line input: reads a line with echo and simple editing (BS removes
 // the last character, Esc the whole line) until Enter. At most

@@ -4,11 +4,12 @@
 
 #include <cstdint>
 #include <cstring>
+#include "platform/screen_size.h"
 
 namespace framebuffer {
 
-constexpr int kWidthPx = 640;
-constexpr int kHeightPx = 480;
+constexpr int kWidthPx = screen::kWidthPx;
+constexpr int kHeightPx = screen::kHeightPx;
 
 // 640 x 480 colour numbers, row by row.
 uint8_t* Pixels();

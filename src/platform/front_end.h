@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -22,6 +24,61 @@ struct Overlay {
   bool operator==(const Overlay&) const = default;
 };
 
+// One thing that happened at the front end, reported as it is: the platform
+// turns it into what the program sees (keyboard bytes, CP932 text, the
+// pointer's place, the end of the run).
+struct InputEvent {
+  enum class Kind : uint8_t {
+    Key,             // `code`: one byte as DOS delivers it (0Dh Enter, 1Bh Esc, 01h..1Ah Ctrl-A..Z)
+    ExtendedKey,     // `code`: the scan code of a key DOS delivers as 00h + code (48h Up, 50h Down ...)
+    Text,            // `text`: typed text, an input method's included, as UTF-8
+    PointerMotion,   // `xPx`, `yPx`: the pointer over the screen, in screen pixels (0..639, 0..479)
+    Quit,            // the user closed the window or left the page
+    SaveScreen,      // the user asked for the screen as a picture (F12, Print Screen)
+    SaveScreenAsSvg, // the same as a vector picture (Shift+F12)
+    SaveDefinition,  // the user asked for the definition as a file (F2)
+  };
+  Kind kind{Kind::Key};
+  uint8_t code{0};
+  std::string text;
+  int xPx{0};
+  int yPx{0};
+
+  static InputEvent Of(Kind kind) {
+    InputEvent event;
+    event.kind = kind;
+    return event;
+  }
+  static InputEvent KeyByte(Kind kind, uint8_t code) {
+    InputEvent event = Of(kind);
+    event.code = code;
+    return event;
+  }
+  static InputEvent TypedText(std::string utf8) {
+    InputEvent event = Of(Kind::Text);
+    event.text = std::move(utf8);
+    return event;
+  }
+  static InputEvent Motion(int xPx, int yPx) {
+    InputEvent event = Of(Kind::PointerMotion);
+    event.xPx = xPx;
+    event.yPx = yPx;
+    return event;
+  }
+
+  bool operator==(const InputEvent&) const = default;
+};
+
+// A front end only reports what happened and shows what it is given; it
+// calls nothing of the program. Choices made where the behaviour was left
+// open:
+// - Input is never lost and never invented: every key, text and request
+//   the user gave is reported once, in order.
+// - A tone never holds the caller up; tones follow one another.
+// - The overlay is drawn over the shown picture only, never into the
+//   framebuffer, so screenshots and read-back pixels leave it out.
+// - Between the program's looks the front end keeps its display alive
+//   itself (a cover, a resize, the cursor's blink).
 class FrontEnd {
  public:
   virtual ~FrontEnd() = default;
@@ -30,31 +87,34 @@ class FrontEnd {
   // own words) when there is none.
   virtual bool Open(std::string& reason) = 0;
 
-  // Shows the 640 x 480 colour numbers (row by row) with the overlay.
-  // Called whenever either changed and the program is about to wait.
+  // Shows the 640 x 480 colour numbers (row by row, 0..15) with the overlay
+  // over them. Called whenever either changed and the program is about to
+  // wait or to sound a tone; `pixels` is read only during the call.
   virtual void Present(const uint8_t* pixels, const Overlay& overlay) = 0;
 
-  // The program wants a key and none is pending. Delivers whatever input
-  // comes next through keyboard_queue::Push, waiting for it: at most a few
-  // hundred milliseconds, so the caller may look again (it does not spin).
-  virtual void AwaitInput() = 0;
+  // Waits until something happens or `timeoutMs` pass, whichever comes
+  // first, and appends what happened to `events`, oldest first. Never waits
+  // longer, and uses no processor time while it waits; the caller looks
+  // again when nothing came.
+  virtual void WaitEvents(int timeoutMs, std::vector<InputEvent>& events) = 0;
 
-  // Delivers input that is already there, without waiting. `Busy`: the
-  // program is at work and looks whether a key was pressed; `Pending`: it
-  // only asks whether more of what was typed is waiting.
-  enum class Poll { Busy, Pending };
-  virtual void PollInput(Poll poll) = 0;
+  // Appends what happened already, without waiting. A busy program may ask
+  // far more often than anyone types: the front end may look at its input
+  // only every few milliseconds.
+  virtual void PollEvents(std::vector<InputEvent>& events) = 0;
 
-  // Sounds a tone and returns when it is over (or at once, headless).
-  virtual void Tone(int frequencyHz, int durationMs) = 0;
-
-  // Where the mouse pointer is, in screen pixels, when the user moved it in
-  // the window; false when it did not move since the last call.
-  virtual bool TakePointerMotion(int& xPx, int& yPx) = 0;
+  // Starts a tone and returns at once; it sounds after any tone still
+  // sounding. Silent where there is no sound.
+  virtual void StartTone(int frequencyHz, int durationMs) = 0;
 
   // The program put the mouse pointer at this screen pixel. While the real
-  // pointer is over the window it is moved there too, so the two agree.
+  // pointer is over the display it is moved there too, so the two agree.
   virtual void MovePointer(int xPx, int yPx) = 0;
+
+  // A short note for the user outside the 640 x 480 screen (a window's
+  // title bar), UTF-8: "screen saved as ...". It goes away after a few
+  // seconds.
+  virtual void ShowNote(const std::string& noteUtf8) = 0;
 
   virtual void Close() = 0;
 };

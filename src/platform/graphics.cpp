@@ -1,10 +1,11 @@
 #include "platform/graphics.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "platform/display_list.h"
 #include "platform/framebuffer.h"
+#include "platform/line_walk.h"
 #include "platform/platform_internal.h"
 
 namespace framebuffer::detail {
@@ -17,6 +18,7 @@ namespace framebuffer {
 uint8_t* Pixels() { return detail::pixels; }
 
 void Clear() {
+  display_list::Clear();
   std::memset(detail::pixels, 0, sizeof detail::pixels);
   detail::changed = true;
 }
@@ -24,6 +26,7 @@ void Clear() {
 void ScrollUp(int heightPx) {
   if (heightPx <= 0) return;
   if (heightPx > kHeightPx) heightPx = kHeightPx;
+  display_list::ScrollUp(heightPx);
   std::memmove(detail::pixels, detail::pixels + heightPx * kWidthPx,
                static_cast<size_t>(kHeightPx - heightPx) * kWidthPx);
   std::memset(detail::pixels + (kHeightPx - heightPx) * kWidthPx, 0,
@@ -88,35 +91,20 @@ bool IsGraphicsMode() { return state.graphicsMode; }
 void SetLineStyle(uint16_t pattern) { state.lineStyle = pattern; }
 
 void DrawLine(int x1, int y1, int x2, int y2, int colour) {
-  // Bresenham, from the first point to the second, so that the line style
-  // pattern starts at (x1, y1).
   const uint8_t ink = ScreenColour(colour);
-  const int dx = std::abs(x2 - x1);
-  const int dy = -std::abs(y2 - y1);
-  const int stepX = x1 < x2 ? 1 : -1;
-  const int stepY = y1 < y2 ? 1 : -1;
-  int error = dx + dy;
-  int x = x1;
-  int y = y1;
-  unsigned bit = 15;
-  for (;;) {
-    if (((state.lineStyle >> bit) & 1u) != 0 && Inside(x, y)) framebuffer::Set(x, y, ink);
-    bit = (bit + 15) % 16;
-    if (x == x2 && y == y2) break;
-    const int doubled = 2 * error;
-    if (doubled >= dy) {
-      error += dy;
-      x += stepX;
-    }
-    if (doubled <= dx) {
-      error += dx;
-      y += stepY;
-    }
-  }
+  const uint16_t style = state.lineStyle;
+  if (display_list::Recording()) display_list::AddSegment(x1, y1, x2, y2, ink, style);
+  line_walk::Walk(x1, y1, x2, y2, [&](int x, int y, int step) {
+    if (line_walk::StyleDraws(style, step) && Inside(x, y)) framebuffer::Set(x, y, ink);
+  });
 }
 
 void PlotPixel(int x, int y, int colour) {
   if (Inside(x, y)) framebuffer::Set(x, y, ScreenColour(colour));
+}
+
+void NoteCharacter(int x, int y, uint16_t code, const uint8_t* pattern, int bytesPerRow, int colour) {
+  if (display_list::Recording()) display_list::AddCharacter(x, y, code, pattern, bytesPerRow, ScreenColour(colour));
 }
 
 int ReadPixel(int x, int y) {

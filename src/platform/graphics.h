@@ -9,11 +9,12 @@
 //   with its highest bit at the first point of every line.
 
 #include <cstdint>
+#include "platform/screen_size.h"
 
 namespace graphics {
 
-constexpr int kScreenWidthPx = 640;
-constexpr int kScreenHeightPx = 480;
+constexpr int kScreenWidthPx = screen::kWidthPx;
+constexpr int kScreenHeightPx = screen::kHeightPx;
 
 // Opens the screen in mode 18 (the only mode there is). Returns true when it
 // is shown: it is then clear (colour 0) and the line style is solid. Returns
@@ -36,5 +37,13 @@ void PlotPixel(int x, int y, int colour);
 
 // The colour number (0..15) shown at (x, y), console text included; 0 outside.
 int ReadPixel(int x, int y);
+
+// Text painted pixel by pixel: after a character cell at (x, y) has been
+// painted opaque with PlotPixel, this names the character, so that a vector
+// picture of the screen shows it as text. `code` is its CP932 code (a single
+// byte, or a double-byte code with the first byte in the high half),
+// `pattern` the cell's 16 rows of `bytesPerRow` bytes (1: 8 pixels wide, 2:
+// 16), most significant bit leftmost. Paints nothing.
+void NoteCharacter(int x, int y, uint16_t code, const uint8_t* pattern, int bytesPerRow, int colour);
 
 }  // namespace graphics

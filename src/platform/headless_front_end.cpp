@@ -1,123 +1,29 @@
-// The front end of headless runs: no window, the screen in memory, keys from
-// the key script, typed one at a time whenever the program waits for a key.
+// The front end of headless runs: a null peer. There is nothing to show,
+// nothing to hear and nobody at it; the screen lives in memory and the keys
+// come from the key script (key_script_player.cpp).
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
+#include <vector>
 
-#include "platform/console_device.h"
-#include "platform/cp932.h"
 #include "platform/front_end.h"
-#include "platform/key_script.h"
-#include "platform/keyboard_queue.h"
-#include "platform/platform_internal.h"
 
 namespace platform {
 namespace {
 
 class HeadlessFrontEnd final : public FrontEnd {
  public:
-  explicit HeadlessFrontEnd(const Options& options) : options_(options) {}
-
-  bool Open(std::string& reason) override {
-    std::string error;
-    if (!key_script::Parse(options_.keyScript, items_, error)) {
-      reason = error;
-      return false;
-    }
-    return true;
-  }
-
+  bool Open(std::string&) override { return true; }
   void Present(const uint8_t*, const Overlay&) override {}
-
-  void AwaitInput() override {
-    if (options_.render.Active()) {
-      AnswerForTheUser();
-      return;
-    }
-    while (next_ < items_.size()) {
-      const key_script::Item& item = items_[next_++];
-      if (item.kind == key_script::Item::Kind::Shot) {
-        WriteScreenshot(item.path);
-        continue;
-      }
-      Type(item);
-      return;
-    }
-    KeyScriptUsedUp();
-  }
-
-  // A key pressed while the program is busy waits for its turn among the
-  // program's busy checks.
-  void PollInput(Poll poll) override {
-    if (poll != Poll::Busy || next_ >= items_.size()) return;
-    key_script::Item& item = items_[next_];
-    if (item.kind != key_script::Item::Kind::Busy) return;
-    if (--item.busyChecks > 0) return;
-    ++next_;
-    Type(item);
-  }
-
-  bool Append(const std::string& script) {
-    std::vector<key_script::Item> more;
-    std::string error;
-    if (!key_script::Parse(script, more, error)) return false;
-    items_.insert(items_.end(), more.begin(), more.end());
-    return true;
-  }
-
-  void Tone(int, int) override {}
-  bool TakePointerMotion(int&, int&) override { return false; }
+  void WaitEvents(int, std::vector<InputEvent>&) override {}
+  void PollEvents(std::vector<InputEvent>&) override {}
+  void StartTone(int, int) override {}
   void MovePointer(int, int) override {}
-  void Close() override { ReportRepeats(); }
-
- private:
-  // A batch picture has nobody at the keyboard: what the program asks or
-  // says before it waits goes to standard error, and the wait is answered
-  // Y (go on, for the floating-point question; any key, for a message).
-  // A message that comes at every point of the surface is written once with
-  // the number of its repeats.
-  void AnswerForTheUser() {
-    std::string text = cp932::ToUtf8(console_device::TextSincePlaced());
-    const size_t first = text.find_first_not_of(' ');
-    text = first == std::string::npos ? "" : text.substr(first, text.find_last_not_of(' ') - first + 1);
-    if (!text.empty() && text == lastMessage_) {
-      ++repeats_;
-    } else if (!text.empty()) {
-      ReportRepeats();
-      std::fprintf(stderr, "morvat: %s\n", text.c_str());
-      lastMessage_ = text;
-    }
-    keyboard_queue::Push('Y', keyboard_queue::Source::Key);
-  }
-
-  void ReportRepeats() {
-    if (repeats_ > 0) std::fprintf(stderr, "morvat: (the same %d more times)\n", repeats_);
-    repeats_ = 0;
-  }
-
-  static void Type(const key_script::Item& item) {
-    const auto source = item.kind == key_script::Item::Kind::Text ? keyboard_queue::Source::Text
-                                                                  : keyboard_queue::Source::Key;
-    for (uint8_t byte : item.bytes) keyboard_queue::Push(byte, source);
-  }
-
-  Options options_;
-  std::vector<key_script::Item> items_;
-  size_t next_{0};
-  std::string lastMessage_;
-  int repeats_{0};
+  void ShowNote(const std::string&) override {}
+  void Close() override {}
 };
 
 }  // namespace
 
-bool AddToKeyScript(const std::string& keys) {
-  auto* headless = dynamic_cast<HeadlessFrontEnd*>(ActiveFrontEnd());
-  return headless != nullptr && headless->Append(keys);
-}
-
-std::unique_ptr<FrontEnd> MakeHeadlessFrontEnd(const Options& options) {
-  return std::make_unique<HeadlessFrontEnd>(options);
-}
+std::unique_ptr<FrontEnd> MakeHeadlessFrontEnd(const Options&) { return std::make_unique<HeadlessFrontEnd>(); }
 
 }  // namespace platform

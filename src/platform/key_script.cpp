@@ -27,14 +27,40 @@ int HexDigit(char c) {
   return -1;
 }
 
-bool ParseName(const std::string& name, Item& item);
+// A key that one press delivers: {Enter} and the other names, {Ctrl-A} ...
+// {Ctrl-Z}, {Hex:1E}. False for anything else, actions included.
+bool ParseKeyName(const std::string& name, Item& item) {
+  for (const NamedKey& key : kNamedKeys) {
+    if (name == key.name) {
+      item.kind = Item::Kind::Key;
+      item.bytes.push_back(key.first);
+      if (key.second >= 0) item.bytes.push_back(static_cast<uint8_t>(key.second));
+      return true;
+    }
+  }
+  if (name.size() == 6 && name.compare(0, 5, "Ctrl-") == 0 && name[5] >= 'A' && name[5] <= 'Z') {
+    item.kind = Item::Kind::Key;
+    item.bytes.push_back(static_cast<uint8_t>(name[5] - 'A' + 1));
+    return true;
+  }
+  if (name.size() == 6 && name.compare(0, 4, "Hex:") == 0) {
+    const int high = HexDigit(name[4]);
+    const int low = HexDigit(name[5]);
+    if (high < 0 || low < 0) return false;
+    item.kind = Item::Kind::Key;
+    item.bytes.push_back(static_cast<uint8_t>(high * 16 + low));
+    return true;
+  }
+  return false;
+}
 
 // The key of a {Busy:...} item: a key name or one character, with an
-// optional ":N" count of busy checks.
+// optional ":N" count of busy checks. The key is never itself a {Busy:...},
+// so reading it takes two looks at the text, not two per level of nesting.
 bool ParseBusy(const std::string& rest, Item& item) {
   auto parseKey = [](const std::string& key, Item& busy) {
     Item named;
-    if (ParseName(key, named) && named.kind == Item::Kind::Key) {
+    if (ParseKeyName(key, named)) {
       busy.bytes = named.bytes;
       return true;
     }
@@ -57,29 +83,14 @@ bool ParseBusy(const std::string& rest, Item& item) {
 }
 
 bool ParseName(const std::string& name, Item& item) {
-  for (const NamedKey& key : kNamedKeys) {
-    if (name == key.name) {
-      item.kind = Item::Kind::Key;
-      item.bytes.push_back(key.first);
-      if (key.second >= 0) item.bytes.push_back(static_cast<uint8_t>(key.second));
-      return true;
-    }
-  }
-  if (name.size() == 6 && name.compare(0, 5, "Ctrl-") == 0 && name[5] >= 'A' && name[5] <= 'Z') {
-    item.kind = Item::Kind::Key;
-    item.bytes.push_back(static_cast<uint8_t>(name[5] - 'A' + 1));
-    return true;
-  }
-  if (name.size() == 6 && name.compare(0, 4, "Hex:") == 0) {
-    const int high = HexDigit(name[4]);
-    const int low = HexDigit(name[5]);
-    if (high < 0 || low < 0) return false;
-    item.kind = Item::Kind::Key;
-    item.bytes.push_back(static_cast<uint8_t>(high * 16 + low));
-    return true;
-  }
+  if (ParseKeyName(name, item)) return true;
   if (name.size() > 5 && name.compare(0, 5, "Busy:") == 0) {
     return ParseBusy(name.substr(5), item);
+  }
+  if (name == "SaveDef" || (name.size() > 8 && name.compare(0, 8, "SaveDef:") == 0)) {
+    item.kind = Item::Kind::SaveDefinition;
+    item.path = name.size() > 8 ? name.substr(8) : "";
+    return true;
   }
   if (name.size() > 5 && name.compare(0, 5, "Shot:") == 0) {
     item.kind = Item::Kind::Shot;
@@ -89,15 +100,6 @@ bool ParseName(const std::string& name, Item& item) {
   return false;
 }
 
-// Length of the UTF-8 sequence that starts with `lead`, or 0 when it is not
-// a valid start.
-size_t Utf8Length(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
-}
 
 }  // namespace
 
@@ -127,8 +129,8 @@ bool Parse(const std::string& script, std::vector<Item>& items, std::string& err
       i = close + 1;
       continue;
     }
-    const size_t length = Utf8Length(static_cast<unsigned char>(c));
-    if (length == 0 || i + length > script.size()) {
+    const size_t length = cp932::Utf8SequenceLength(script, i);
+    if (length == 0) {
       error = "key script: invalid UTF-8 at offset " + std::to_string(i);
       return false;
     }

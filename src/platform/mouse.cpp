@@ -19,10 +19,9 @@ int Clamp(int value, int low, int high) { return value < low ? low : (value > hi
 
 // Takes the latest position the user gave the pointer in the window.
 void FollowWindow() {
-  platform::FrontEnd* frontEnd = platform::ActiveFrontEnd();
   int x = 0;
   int y = 0;
-  if (frontEnd != nullptr && frontEnd->TakePointerMotion(x, y)) {
+  if (platform::TakePointerMotion(x, y)) {
     state.xPx = Clamp(x, 0, 639);
     state.yPx = Clamp(y, 0, 479);
   }
@@ -49,6 +48,8 @@ void GetPosition(int& x, int& y) {
 void SetPosition(int x, int y) {
   state.xPx = Clamp(x, 0, 639);
   state.yPx = Clamp(y, 0, 479);
+  // A motion the program has not taken yet is older than this placement.
+  platform::ForgetPointerMotion();
   if (platform::FrontEnd* frontEnd = platform::ActiveFrontEnd()) frontEnd->MovePointer(state.xPx, state.yPx);
 }
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -12,13 +13,17 @@
 #include <string>
 #include <vector>
 
+#include "platform/batch_answers.h"
 #include "platform/console_device.h"
 #include "platform/cp932.h"
 #include "platform/framebuffer.h"
+#include "platform/interruption.h"
 #include "platform/key_script.h"
 #include "platform/keyboard_queue.h"
 #include "platform/platform_internal.h"
 #include "platform/png_writer.h"
+#include "platform/printer.h"
+#include "platform/vector_file.h"
 
 namespace platform {
 namespace {
@@ -42,12 +47,14 @@ constexpr const char* kUsage =
     "  --clock \"YYYY-MM-DD HH:MM\"  fixed date and time for the title line\n"
     "  --scale N            window size: N times 640 x 480 (1..8, default 2)\n"
     "  --mouse-buttons N    buttons the mouse driver reports (default 2; 0: no driver)\n"
-    "  --render PATH        batch picture: draw the definition, write it to PATH as PNG, end\n"
+    "  --render PATH        batch picture: draw the definition, write it to PATH (.png, .svg, .pdf), end\n"
     "  --name TEXT          with --render: the Name (default: the file's name without extension)\n"
     "  --formula TEXT       with --render: the formula instead of the file's\n"
     "  --view AX,AZ         with --render: the view angles about the X and Z axes in degrees\n"
     "  --grid N             with --render: grid lines, 10, 20 or 40\n"
     "  --png-scale N        the PNG of --render or --screenshot enlarged N times (1..16)\n"
+    "  --save-definition PATH  when the run ends, save the definition to PATH (a definition file)\n"
+    "  --vector-background black|white  SVG and PDF pictures on the screen's black or on white\n"
     "  --help               this text\n"
     "  --version            the program's version\n";
 
@@ -55,6 +62,7 @@ struct PlatformState {
   Options options;
   std::vector<std::string> arguments;
   std::unique_ptr<FrontEnd> frontEnd;
+  bool keysFromScript{false};  // a headless run: the key script is the keyboard
   bool fixedClock{false};
   std::tm clock{};
   int beepCount{0};
@@ -62,6 +70,8 @@ struct PlatformState {
   Clock::time_point lastRefresh{};
   void (*scriptEndHandler)(){nullptr};
   void (*runEndHandler)(int){nullptr};
+  SaveDefinitionHandler saveDefinitionHandler{nullptr};
+  bool screenshotFailed{false};  // a --screenshot or {Shot:PATH} was not written
 
   // EndRun closes the front end itself. Any other end of the program runs
   // this: Xlib, for one, calls exit() when the display goes away, and
@@ -128,17 +138,27 @@ bool ParseNumber(const std::string& text, int low, int high, int& value) {
   return true;
 }
 
+display_list::Background VectorBackground() {
+  return state.options.vectorOnWhite ? display_list::Background::White : display_list::Background::Black;
+}
+
 void Reset(const Options& options) {
   if (state.frontEnd) state.frontEnd->Close();
   state.frontEnd.reset();
   state.options = options;
+  state.screenshotFailed = false;
   state.arguments.clear();
   state.fixedClock = !options.clock.empty() && ParseClock(options.clock, state.clock);
   state.beepCount = 0;
   state.shownOverlay = Overlay{};
+  // The window can save the screen as SVG at any moment; a batch picture
+  // names its format.
+  vector_picture::Format format;
+  display_list::SetRecording(!options.headless || vector_file::FormatOfPath(options.render.pngPath, format));
   ResetGraphicsState();
   keyboard_queue::Init();
   console_device::Init();
+  batch_answers::Reset();
 }
 
 }  // namespace
@@ -167,7 +187,8 @@ int Start(int argc, char** argv) {
     const bool takesValue = argument == "--keys" || argument == "--screenshot" || argument == "--printer" ||
                             argument == "--clock" || argument == "--scale" || argument == "--mouse-buttons" ||
                             argument == "--render" || argument == "--name" || argument == "--formula" ||
-                            argument == "--view" || argument == "--grid" || argument == "--png-scale";
+                            argument == "--view" || argument == "--grid" || argument == "--png-scale" ||
+                            argument == "--save-definition" || argument == "--vector-background";
     if (!takesValue) {
       std::fprintf(stderr, "morvat: unknown option %s (see --help)\n", argument.c_str());
       return 2;
@@ -201,6 +222,7 @@ int Start(int argc, char** argv) {
         std::fprintf(stderr, "morvat: --scale wants a number from 1 to 8, not \"%s\"\n", value.c_str());
         return 2;
       }
+      options.windowScaleGiven = true;
     } else if (argument == "--render") {
       if (value.empty()) {
         std::fprintf(stderr, "morvat: --render wants the path of the PNG to write\n");
@@ -237,6 +259,18 @@ int Start(int argc, char** argv) {
         return 2;
       }
       options.render.gridLines = std::atoi(value.c_str());
+    } else if (argument == "--save-definition") {
+      if (value.empty()) {
+        std::fprintf(stderr, "morvat: --save-definition wants the path of the definition file to write\n");
+        return 2;
+      }
+      options.saveDefinitionPath = value;
+    } else if (argument == "--vector-background") {
+      if (value != "black" && value != "white") {
+        std::fprintf(stderr, "morvat: --vector-background wants black or white, not \"%s\"\n", value.c_str());
+        return 2;
+      }
+      options.vectorOnWhite = value == "white";
     } else if (argument == "--png-scale") {
       if (!ParseNumber(value, 1, kPngScaleHigh, options.pngScale)) {
         std::fprintf(stderr, "morvat: --png-scale wants a number from 1 to %d, not \"%s\"\n", kPngScaleHigh,
@@ -268,6 +302,7 @@ int Start(int argc, char** argv) {
   }
   Reset(options);
   state.arguments = std::move(arguments);
+  interruption::Install();
   return -1;
 }
 
@@ -280,25 +315,50 @@ void SetScriptEndHandler(void (*handler)()) { state.scriptEndHandler = handler; 
 
 void SetRunEndHandler(void (*handler)(int status)) { state.runEndHandler = handler; }
 
+void SetSaveDefinitionHandler(SaveDefinitionHandler handler) { state.saveDefinitionHandler = handler; }
+
+bool SaveDefinitionNow(const std::string& path, std::string& report) {
+  if (state.saveDefinitionHandler == nullptr) {
+    report = "the program ended before it had a definition";
+    return false;
+  }
+  return state.saveDefinitionHandler(path, report);
+}
+
 const Options& CurrentOptions() { return state.options; }
 
 int BeepCount() { return state.beepCount; }
 void CountBeep() { ++state.beepCount; }
+void CountBeeps(uint64_t count) {
+  const uint64_t room = static_cast<uint64_t>(INT_MAX - state.beepCount);
+  state.beepCount += static_cast<int>(count < room ? count : room);
+}
 
 bool OpenScreen(std::string& reason) {
   if (state.frontEnd) {
     state.frontEnd->Close();
     state.frontEnd.reset();
   }
+  if (state.options.headless && !StartKeyScript(state.options.keyScript, reason)) return false;
   std::unique_ptr<FrontEnd> frontEnd =
       state.options.headless ? MakeHeadlessFrontEnd(state.options) : MakeSdlFrontEnd(state.options);
   if (!frontEnd->Open(reason)) return false;
-  state.frontEnd = std::move(frontEnd);
-  framebuffer::MarkChanged();
+  UseFrontEnd(std::move(frontEnd));
+  state.keysFromScript = state.options.headless;
   return true;
 }
 
+void UseFrontEnd(std::unique_ptr<FrontEnd> frontEnd) {
+  if (state.frontEnd) state.frontEnd->Close();
+  state.frontEnd = std::move(frontEnd);
+  state.keysFromScript = false;
+  state.shownOverlay = Overlay{};
+  framebuffer::MarkChanged();
+}
+
 FrontEnd* ActiveFrontEnd() { return state.frontEnd.get(); }
+
+bool KeysFromScript() { return state.keysFromScript; }
 
 void RefreshDisplay(Refresh when) {
   if (!state.frontEnd) return;
@@ -339,21 +399,33 @@ bool WriteScreenshot(const std::string& path, int scale) {
   if (!png_writer::WriteIndexed(path, pixels, framebuffer::kWidthPx * scale, framebuffer::kHeightPx * scale,
                                 error)) {
     std::fprintf(stderr, "morvat: screenshot not written: %s\n", error.c_str());
+    state.screenshotFailed = true;
     return false;
   }
   return true;
 }
 
-std::string TimedScreenshotName(const std::tm& localTime, int attempt) {
+bool WritePicture(const std::string& path, int pngScale) {
+  vector_picture::Format format;
+  if (!vector_file::FormatOfPath(path, format)) return WriteScreenshot(path, pngScale);
+  std::string error;
+  if (!vector_file::WriteScreen(path, format, VectorBackground(), kVersionText, error)) {
+    std::fprintf(stderr, "morvat: picture not written: %s\n", error.c_str());
+    return false;
+  }
+  return true;
+}
+
+std::string TimedScreenshotName(const std::tm& localTime, int attempt, ScreenFormat format) {
   char name[64];
   std::snprintf(name, sizeof name, "zerlin-%04d-%02d-%02d-%02d%02d%02d", localTime.tm_year + 1900,
                 localTime.tm_mon + 1, localTime.tm_mday, localTime.tm_hour, localTime.tm_min, localTime.tm_sec);
   std::string text = name;
   if (attempt > 1) text += "-" + std::to_string(attempt);
-  return text + ".png";
+  return text + (format == ScreenFormat::Svg ? ".svg" : ".png");
 }
 
-bool SaveScreenNamedByTime(std::string& path, std::string& error) {
+bool SaveScreenNamedByTime(std::string& path, std::string& error, ScreenFormat format) {
   // The real time even under --clock: the files of a session must sort by
   // when they were made.
   const std::time_t now = std::time(nullptr);
@@ -363,7 +435,7 @@ bool SaveScreenNamedByTime(std::string& path, std::string& error) {
   const std::string directory = getcwd(folder, sizeof folder) != nullptr ? std::string(folder) + "/" : "";
   constexpr int kMostAttempts = 100;
   for (int attempt = 1; attempt <= kMostAttempts; ++attempt) {
-    const std::string name = TimedScreenshotName(local, attempt);
+    const std::string name = TimedScreenshotName(local, attempt, format);
     // Claiming the name first keeps two saves in one second apart.
     const int claimed = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
     if (claimed < 0 && errno == EEXIST) continue;
@@ -373,8 +445,12 @@ bool SaveScreenNamedByTime(std::string& path, std::string& error) {
     }
     close(claimed);
     path = directory + name;
-    if (png_writer::WriteIndexed(name, framebuffer::Pixels(), framebuffer::kWidthPx, framebuffer::kHeightPx, error))
-      return true;
+    const bool written =
+        format == ScreenFormat::Svg
+            ? vector_file::WriteScreen(name, vector_picture::Format::Svg, VectorBackground(), kVersionText, error)
+            : png_writer::WriteIndexed(name, framebuffer::Pixels(), framebuffer::kWidthPx, framebuffer::kHeightPx,
+                                       error);
+    if (written) return true;
     unlink(name.c_str());
     return false;
   }
@@ -383,20 +459,31 @@ bool SaveScreenNamedByTime(std::string& path, std::string& error) {
 }
 
 void EndRun(int status) {
+  batch_answers::Finish();
   if (state.runEndHandler != nullptr) state.runEndHandler(status);
   std::fflush(stdout);
+  if (!state.options.saveDefinitionPath.empty()) {
+    std::string report;
+    if (!SaveDefinitionNow(state.options.saveDefinitionPath, report)) {
+      std::fprintf(stderr, "morvat: definition not saved: %s\n", report.c_str());
+      if (status == 0) status = 1;
+    }
+  }
   if (state.frontEnd && !state.options.screenshotPath.empty()) {
     if (!WriteScreenshot(state.options.screenshotPath, state.options.pngScale) && status == 0) status = 1;
   }
   // A batch picture is written only when the definition could be drawn.
   if (state.frontEnd && state.options.render.Active() && status == 0) {
-    if (!WriteScreenshot(state.options.render.pngPath, state.options.pngScale)) status = 1;
+    if (!WritePicture(state.options.render.pngPath, state.options.pngScale)) status = 1;
   }
+  if (state.screenshotFailed && status == 0) status = 1;
+  printer::Close();
   if (state.frontEnd) {
     state.frontEnd->Close();
     state.frontEnd.reset();
   }
   std::fflush(stdout);
+  interruption::EndLikeTheSignal();
   std::exit(status);
 }
 

@@ -9,7 +9,7 @@ namespace platform {
 // A batch picture (--render): the definition drawn once without a key typed
 // and written as PNG. Texts are CP932, as the program keeps them.
 struct BatchRender {
-  std::string pngPath;  // --render: empty when the run is not a batch picture
+  std::string pngPath;  // --render (PNG, or SVG or PDF by the extension): empty when not a batch picture
   bool nameGiven{false};
   std::string nameCp932;  // --name
   bool formulaGiven{false};
@@ -28,8 +28,11 @@ struct Options {
   std::string printerPath;        // --printer: where the hard copy's bytes go
   std::string clock;              // --clock "YYYY-MM-DD HH:MM": fixed date and time
   int windowScale{2};             // --scale: window size as a multiple of 640 x 480
+  bool windowScaleGiven{false};   // --scale was on the command line
   int mouseButtons{2};            // --mouse-buttons: buttons the mouse driver reports
   int pngScale{1};                // --png-scale: the PNG at the end of the run enlarged N times
+  std::string saveDefinitionPath; // --save-definition: the definition file written when the run ends
+  bool vectorOnWhite{false};      // --vector-background white: SVG and PDF pictures on white paper
   BatchRender render;
 };
 
@@ -51,6 +54,17 @@ const Options& CurrentOptions();
 
 // How many beeps were sounded since the start (tests read it).
 int BeepCount();
+
+// Saving the definition. The platform knows when the user asks for it (F2
+// in the window, {SaveDef} in a key script, --save-definition at the end of
+// a run) but not what a definition is: the shell hands it the function that
+// writes one, once the definition exists. With `path` empty the function
+// makes a new file in the current folder named after the definition, else
+// it writes exactly `path`. It returns true with the path written in
+// `report`, or false with the reason (UTF-8 both); it changes nothing in the
+// program, so it may run at any moment the platform looks at the keyboard.
+using SaveDefinitionHandler = bool (*)(const std::string& path, std::string& report);
+void SetSaveDefinitionHandler(SaveDefinitionHandler handler);
 
 }  // namespace platform
 

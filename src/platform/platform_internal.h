@@ -1,8 +1,11 @@
 #pragma once
 // Services the pieces of the platform layer offer each other.
 
+#include <cstdint>
 #include <ctime>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/front_end.h"
 
@@ -15,28 +18,68 @@ bool OpenScreen(std::string& reason);
 // The open front end, or null before the screen is opened.
 FrontEnd* ActiveFrontEnd();
 
+// Puts an open front end in place of the one the options chose (tests watch
+// what the platform asks of theirs); its events are the keyboard.
+void UseFrontEnd(std::unique_ptr<FrontEnd> frontEnd);
+
 // Shows the framebuffer and overlay if they changed since they were last
 // shown. `Soon` limits this to about 60 times a second (for a busy program
 // that only checks for keys); `Now` always shows a change.
 enum class Refresh { Now, Soon };
 void RefreshDisplay(Refresh when);
 
-// Called by the headless front end when its key script is used up and the
-// program waits for another key.
+// Called when the key script of a headless run is used up and the program
+// waits for another key.
 void KeyScriptUsedUp();
+
+// The key script of a headless run (key_script_player.cpp). Start reads it
+// (false with the reason when it cannot be read); Play types its next key
+// for a program that waits, taking the screenshots and saves on the way, and
+// ends the run when the script is used up; PlayBusyKey types a key meant
+// for a busy program's check when its turn has come.
+bool StartKeyScript(const std::string& script, std::string& error);
+// True when the keys come from the key script (a headless run), not from the
+// front end's events.
+bool KeysFromScript();
+void PlayKeyScript();
+void PlayBusyKey();
+
+// What the front end reports, carried out (input_events.cpp): keys into the
+// keyboard buffer, text as CP932, the pointer's place, Quit, the window's
+// save requests. Await waits at most `timeoutMs` for something to happen;
+// Poll takes what already happened.
+void DeliverEvents(const std::vector<InputEvent>& events);
+void AwaitEvents(int timeoutMs);
+void PollEvents();
+
+// The pointer's latest place the user gave it, once; false when it did not
+// move since. Forget drops a motion older than a placement by the program.
+bool TakePointerMotion(int& xPx, int& yPx);
+void ForgetPointerMotion();
 
 // Writes the screen to `path` as PNG, each pixel as `scale` x `scale`
 // pixels; on failure writes why to stderr.
 bool WriteScreenshot(const std::string& path, int scale = 1);
 
-// The name of a screen saved from the window at `localTime`:
-// zerlin-YYYY-MM-DD-HHMMSS.png, with "-2", "-3" ... for `attempt` 2, 3 ...
-// when the first is taken.
-std::string TimedScreenshotName(const std::tm& localTime, int attempt);
+// Writes the screen to `path`: as SVG or PDF when its extension says so,
+// else as PNG enlarged `pngScale` times; on failure writes why to stderr.
+bool WritePicture(const std::string& path, int pngScale);
 
-// Writes the screen as PNG to a new file in the current directory named by
-// the local date and time. `path` receives its full path, `error` why not.
-bool SaveScreenNamedByTime(std::string& path, std::string& error);
+// What the window saves the screen as: F12 a PNG, Shift+F12 an SVG.
+enum class ScreenFormat { Png, Svg };
+
+// The name of a screen saved from the window at `localTime`:
+// zerlin-YYYY-MM-DD-HHMMSS.png (or .svg), with "-2", "-3" ... for `attempt`
+// 2, 3 ... when the first is taken.
+std::string TimedScreenshotName(const std::tm& localTime, int attempt, ScreenFormat format = ScreenFormat::Png);
+
+// Writes the screen to a new file in the current directory named by the
+// local date and time. `path` receives its full path, `error` why not.
+bool SaveScreenNamedByTime(std::string& path, std::string& error, ScreenFormat format = ScreenFormat::Png);
+
+// Saves the definition through the shell's handler (see
+// SetSaveDefinitionHandler); false with the reason when there is none yet.
+bool SaveDefinitionNow(const std::string& path, std::string& report);
 
 // Graphics state back to "no screen yet" (a new start in tests).
 void ResetGraphicsState();
@@ -63,5 +106,7 @@ void PointerOverlay(bool& visible, int& xPx, int& yPx);
 
 // Counts a beep (tests read the count through BeepCount).
 void CountBeep();
+// Counts beeps that were not sounded (repeats in a batch run).
+void CountBeeps(uint64_t count);
 
 }  // namespace platform

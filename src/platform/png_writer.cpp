@@ -3,12 +3,10 @@
 #include <png.h>
 #include <zlib.h>
 
-#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
 
+#include "platform/files.h"
 #include "platform/palette.h"
 
 namespace png_writer {
@@ -93,23 +91,19 @@ bool WriteIndexed(const std::string& path, const uint8_t* pixels, int width, int
     }
   }
 
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) {
-    error = "cannot write " + path + ": " + std::strerror(errno);
+  // Written under a temporary name and renamed: a run that ends half-way
+  // leaves the earlier picture, never a cut one.
+  files::Replacement replacement;
+  std::string reason;
+  if (!files::BeginReplacement(path, replacement, reason)) {
+    error = "cannot write " + path + ": " + reason;
     return false;
   }
   ErrorReport report{};
-  const bool encoded = Encode(file, pixels, width, height, report);
+  const bool encoded = Encode(replacement.file, pixels, width, height, report);
   // Closing flushes the last of the data, so its failure is a write failure.
-  const bool closed = std::fclose(file) == 0;
-  const int closeError = errno;
-  if (!encoded || !closed) {
-    error = "cannot write " + path + ": " +
-            (!encoded ? std::string(report.message) : std::string(std::strerror(closeError)));
-    // A half-written screenshot would only mislead; but the target may be a
-    // device, which is no screenshot to remove.
-    std::error_code ignored;
-    if (std::filesystem::is_regular_file(path, ignored)) std::filesystem::remove(path, ignored);
+  if (!files::EndReplacement(replacement, encoded, reason) || !encoded) {
+    error = "cannot write " + path + ": " + (!encoded ? std::string(report.message) : reason);
     return false;
   }
   return true;

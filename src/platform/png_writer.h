@@ -8,7 +8,8 @@
 namespace png_writer {
 
 // Writes width x height colour numbers (row by row). Returns false and fills
-// `error` when the file cannot be written.
+// `error` when the file cannot be written. The file is replaced only once
+// the new one is complete (files::Replacement).
 bool WriteIndexed(const std::string& path, const uint8_t* pixels, int width, int height,
                   std::string& error);
 

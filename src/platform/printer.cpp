@@ -1,5 +1,9 @@
 #include "platform/printer.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -11,14 +15,19 @@ namespace printer {
 namespace {
 
 constexpr size_t kBufferBytes = 4096;
+constexpr const char* kNoReader = "nobody reads from this pipe";
 
 struct PrinterState {
-  std::FILE* target{nullptr};
+  int target{-1};
   std::string targetPath;
+  // Set once the run has opened its target: the file was made anew then,
+  // and every later open adds to what it holds.
+  bool madeAnew{false};
   // Set from the failure until the job ends; bytes meanwhile are dropped.
   bool failed{false};
   Failure failure;
-  char buffer[kBufferBytes]{};
+  size_t buffered{0};
+  uint8_t buffer[kBufferBytes]{};
 };
 PrinterState state;
 
@@ -27,40 +36,70 @@ std::string TargetPath() {
   return path.empty() ? kDefaultTargetPath : path;
 }
 
-void Fail(const char* what, int error) {
+void Fail(const char* what, const std::string& reason) {
   state.failed = true;
   state.failure.target = state.targetPath;
-  state.failure.reason = std::strerror(error);
-  std::fprintf(stderr, "morvat: printer target %s %s: %s\n", state.targetPath.c_str(), what,
-               state.failure.reason.c_str());
-  if (state.target != nullptr) std::fclose(state.target);
-  state.target = nullptr;
+  state.failure.reason = reason;
+  std::fprintf(stderr, "morvat: printer target %s %s: %s\n", state.targetPath.c_str(), what, reason.c_str());
+  if (state.target >= 0) close(state.target);
+  state.target = -1;
+  state.buffered = 0;
+}
+
+bool IsPipe(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode);
 }
 
 bool Open() {
   state.targetPath = TargetPath();
   // A pipe whose reader has gone would otherwise end the program on the
-  // next write; the write failing is reported like any other.
+  // next write, and a file over the size limit likewise; the write failing
+  // is reported like any other.
   std::signal(SIGPIPE, SIG_IGN);
-  state.target = std::fopen(state.targetPath.c_str(), "wb");
-  if (state.target == nullptr) {
-    Fail("cannot be opened", errno);
+  std::signal(SIGXFSZ, SIG_IGN);
+  // Without O_NONBLOCK, opening a pipe that nobody reads would wait for a
+  // reader for ever.
+  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | (state.madeAnew ? O_APPEND : O_TRUNC);
+  state.target = open(state.targetPath.c_str(), flags, 0666);
+  if (state.target < 0) {
+    const int error = errno;
+    Fail("cannot be opened", error == ENXIO && IsPipe(state.targetPath) ? kNoReader : std::strerror(error));
     return false;
   }
-  std::setvbuf(state.target, state.buffer, _IOFBF, sizeof state.buffer);
+  // Once open, a slow printer or reader makes the writes wait, as they should.
+  const int statusFlags = fcntl(state.target, F_GETFL);
+  if (statusFlags >= 0) fcntl(state.target, F_SETFL, statusFlags & ~O_NONBLOCK);
+  state.madeAnew = true;
   return true;
+}
+
+// Every buffered byte to the target, however many writes that takes.
+void Flush() {
+  size_t done = 0;
+  while (state.target >= 0 && done < state.buffered) {
+    const ssize_t count = write(state.target, state.buffer + done, state.buffered - done);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) {
+      Fail("cannot be written", std::strerror(count < 0 ? errno : EIO));
+      return;
+    }
+    done += static_cast<size_t>(count);
+  }
+  state.buffered = 0;
 }
 
 }  // namespace
 
 void PrintCharacter(uint8_t byte) {
   if (state.failed) return;
-  if (state.target == nullptr && !Open()) return;
-  if (std::fputc(byte, state.target) == EOF) Fail("cannot be written", errno);
+  if (state.target < 0 && !Open()) return;
+  state.buffer[state.buffered++] = byte;
+  if (state.buffered == kBufferBytes) Flush();
 }
 
 bool EndJob(Failure& failure) {
-  if (state.target != nullptr && std::fflush(state.target) != 0) Fail("cannot be written", errno);
+  Flush();
   if (!state.failed) return true;
   failure = state.failure;
   state.failed = false;
@@ -68,13 +107,15 @@ bool EndJob(Failure& failure) {
   return false;
 }
 
+void Close() {
+  Flush();
+  if (state.target >= 0) close(state.target);
+  state.target = -1;
+}
+
 void Reset() {
-  if (state.target != nullptr) std::fclose(state.target);
-  state.target = nullptr;
-  state.targetPath.clear();
-  state.failed = false;
-  state.failure = Failure{};
+  Close();
+  state = PrinterState{};
 }
 
 }  // namespace printer
-

@@ -11,7 +11,9 @@ namespace speaker {
 void Tone(int frequencyHz, int durationMs) {
   platform::CountBeep();
   if (platform::FrontEnd* frontEnd = platform::ActiveFrontEnd()) {
-    frontEnd->Tone(frequencyHz, durationMs);
+    // What was drawn just before a beep belongs with it.
+    platform::RefreshDisplay(platform::Refresh::Now);
+    frontEnd->StartTone(frequencyHz, durationMs);
     return;
   }
   // Before the screen is opened the terminal's bell stands for the tone.

@@ -36,11 +36,11 @@ class MissingWindow final : public FrontEnd {
     return false;
   }
   void Present(const uint8_t*, const Overlay&) override {}
-  void AwaitInput() override {}
-  void PollInput(Poll) override {}
-  void Tone(int, int) override {}
-  bool TakePointerMotion(int&, int&) override { return false; }
+  void WaitEvents(int, std::vector<InputEvent>&) override {}
+  void PollEvents(std::vector<InputEvent>&) override {}
+  void StartTone(int, int) override {}
   void MovePointer(int, int) override {}
+  void ShowNote(const std::string&) override {}
   void Close() override {}
 
  private:

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "menus/fixed_text.h"
-#include "menus/scale_number.h"
+#include "text/fixed_text.h"
+#include "text/scale_number.h"
 #include "platform/graphics.h"
 #include "render/graphics_text.h"
 #include "render/line_primitives.h"
@@ -168,8 +168,7 @@ void FormatTickInteger(double value, char* buffer, unsigned size) {
   fixed_text::Copy(buffer, size, text);
 }
 
-void DrawFrameAndAxes(bool writeTickNumbers) {
-  CompleteTransform(writeTickNumbers);
+void DrawFrameAndAxes() {
   const ViewTransform& view = CurrentView();
   const bool rightView = IsRightView(view);
   const ScreenPoint p1 = ProjectPoint(view.xOrigin, view.yOrigin, view.zHigh);

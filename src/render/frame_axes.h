@@ -4,9 +4,9 @@
 
 namespace render {
 
-// Completes the view transform, then draws frame, ticks, numbers and names.
-// Does not clear the screen.
-void DrawFrameAndAxes(bool writeTickNumbers);
+// Draws frame, ticks, numbers (when the view asks for them) and names of the
+// view that BuildViewTransform made. Does not clear the screen.
+void DrawFrameAndAxes();
 
 // The text of an integer tick label ("-0" for -0.4) into a buffer of `size`.
 void FormatTickInteger(double value, char* buffer, unsigned size);

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <utility>
 
-#include "menus/fixed_text.h"
+#include "text/fixed_text.h"
 
 namespace render {
 namespace {
@@ -18,10 +18,6 @@ int16_t ToInt16(double value) {
 
 // Where the axis starts: its low end, or 0 when the range starts just above 0.
 double AxisOrigin(double low, double high) { return (low > 0.0 && low / high < 0.01) ? 0.0 : low; }
-
-}  // namespace
-
-const ViewTransform& CurrentView() { return view; }
 
 void SetDrawingArea(int xLeft, int xRight, int yStart, int yEnd, int zBottom, int zTop) {
   if (xRight < xLeft) std::swap(xLeft, xRight);
@@ -90,6 +86,19 @@ void CompleteTransform(bool writeTickNumbers) {
   view.yToHeight = std::sin(view.yDirection) * view.scaleY;
   view.originPixelX = ToInt16(view.screenOriginX);
   view.originPixelY = ToInt16(view.screenOriginY);
+}
+
+}  // namespace
+
+const ViewTransform& CurrentView() { return view; }
+
+void BuildViewTransform(const ViewSetup& setup) {
+  view = ViewTransform{};
+  SetDrawingArea(setup.xLeft, setup.xRight, setup.yStart, setup.yEnd, setup.zBottom, setup.zTop);
+  SetAxesAndView(setup.xLow, setup.xHigh, setup.xTick, setup.yLow, setup.yHigh, setup.yTick, setup.zLow,
+                 setup.zHigh, setup.zTick, setup.angleXDeg, setup.angleZDeg);
+  SetAxisNames(setup.xLabel, setup.yLabel, setup.zLabel, setup.labelSize);
+  CompleteTransform(setup.writeTickNumbers);
 }
 
 ScreenPoint ProjectPoint(double x, double y, double z) {

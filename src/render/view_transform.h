@@ -46,14 +46,27 @@ struct ViewTransform {
 
 const ViewTransform& CurrentView();
 
-void SetDrawingArea(int xLeft, int xRight, int yStart, int yEnd, int zBottom, int zTop);
-void SetAxesAndView(double xLow, double xHigh, double xTick, double yLow, double yHigh, double yTick, double zLow,
-                    double zHigh, double zTick, double angleXDeg, double angleZDeg);
-void SetAxisNames(const char* xLabel, const char* yLabel, const char* zLabel, size_t labelSize);
+// Everything a view is made of: where the axes go on the screen (pixels:
+// the X axis from xLeft to xRight, the Y axis yEnd - yStart long, the Z axis
+// from row zBottom up to row zTop), the ranges and ticks of the three axes,
+// the two view angles, the axis names and whether ticks get numbers.
+struct ViewSetup {
+  int xLeft{0}, xRight{0}, yStart{0}, yEnd{0}, zBottom{0}, zTop{0};
+  double xLow{0.0}, xHigh{0.0}, xTick{0.0};
+  double yLow{0.0}, yHigh{0.0}, yTick{0.0};
+  double zLow{0.0}, zHigh{0.0}, zTick{0.0};
+  double angleXDeg{0.0};
+  double angleZDeg{0.0};
+  const char* xLabel{""};
+  const char* yLabel{""};
+  const char* zLabel{""};
+  size_t labelSize{1};
+  bool writeTickNumbers{false};
+};
 
-// Foreshortens the axes and derives the scales (the first part of drawing
-// the frame).
-void CompleteTransform(bool writeTickNumbers);
+// Makes the view of a Draw whole, in one step: the axes foreshortened by the
+// angles and every scale derived, so no half-made view is ever projected.
+void BuildViewTransform(const ViewSetup& setup);
 
 struct ScreenPoint {
   int16_t x{0};

@@ -8,11 +8,13 @@
 #include "definition/definition.h"
 #include "definition/definition_file.h"
 #include "definition/definition_screens.h"
+#include "definition/definition_writer.h"
 #include "expr/expression_engine.h"
 #include "expr/surface_grid.h"
+#include "shell/draw_command.h"
 #include "hardcopy/hard_copy.h"
-#include "menus/console_text.h"
-#include "menus/fixed_text.h"
+#include "text/console_text.h"
+#include "text/fixed_text.h"
 #include "menus/menu.h"
 #include "platform/dos.h"
 #include "platform/graphics.h"
@@ -49,12 +51,12 @@ bool DrawCommand() {
   ClearToEndOfLine();
   definition::CollectDefinition();
   ShowTitle();
-  menu::DrawMenu(false);
+  menu::DrawMenu(menu::MenuPart::Whole);
   if (fixed_text::Length(TheDefinition().name) == 0) {
     state.nameReminderShown = true;
     ShowMessage(Sj("まず Name をセットすること、Enter をタイプの後,変更出来る "));
     menu::SelectItem(definition::kSlotName);
-    menu::DrawMenu(false);
+    menu::DrawMenu(menu::MenuPart::Whole);
     Beep();
     return false;
   }
@@ -65,10 +67,10 @@ bool DrawCommand() {
     ClearToEndOfLine();
     state.nameReminderShown = false;
     // Rows 22 and 23 hold menu entries too: the whole menu again.
-    menu::DrawMenu(false);
+    menu::DrawMenu(menu::MenuPart::Whole);
   }
   ShowTitle();
-  const bool drawn = expr::DrawSurface();
+  const bool drawn = shell::DrawSurface();
   menu::ClearEditedMarks();
   Beep();
   return drawn;
@@ -78,7 +80,7 @@ void EraseCommand() {
   definition::CollectDefinition();
   ClearScreen();
   ShowTitle();
-  menu::DrawMenu(false);
+  menu::DrawMenu(menu::MenuPart::Whole);
 }
 
 void HardCopyCommand() {
@@ -94,14 +96,14 @@ void HardCopyCommand() {
   if (state.ejectPageAfterHardCopy) hardcopy::PrinterFormFeed();
   hardcopy::EndPrinterJob();
   menu::SelectItem(definition::kSlotName);
-  menu::DrawMenu(false);
+  menu::DrawMenu(menu::MenuPart::Whole);
 }
 
 void InitCommand() {
-  definition::BuildDefinitionMenu(false);
+  definition::BuildDefinitionMenu(definition::NameEntry::Keep);
   definition::CollectDefinition();
   menu::SelectItem(definition::kSlotFormula);
-  menu::DrawMenu(false);
+  menu::DrawMenu(menu::MenuPart::Whole);
 }
 
 [[noreturn]] void RefuseMouse() {
@@ -238,7 +240,7 @@ void ApplyBatchChanges(const platform::BatchRender& render) {
 [[noreturn]] void RunBatch(const platform::BatchRender& render) {
   ApplyBatchChanges(render);
   menu::SelectItem(definition::kSlotDraw);
-  menu::DrawMenu(false);
+  menu::DrawMenu(menu::MenuPart::Whole);
   const bool drawn = DrawCommand();
   HideCursor();
   ShowTitle();
@@ -255,12 +257,12 @@ void RunShell() {
   WriteText("  ");
   WriteText(Sj(kEditionUtf8));
   menu::SetMenuLayout(0, 2, 25, 18, 1);
-  definition::BuildDefinitionMenu(true);
+  definition::BuildDefinitionMenu(definition::NameEntry::Reset);
   definition::CollectDefinition();
   ShowTitle();
   SetMessagePosition(5, 25);
   menu::SelectItem(definition::kSlotName);
-  menu::DrawMenu(false);
+  menu::DrawMenu(menu::MenuPart::Whole);
   if (platform::CurrentOptions().render.Active()) RunBatch(platform::CurrentOptions().render);
   for (;;) {
     HideCursor();
@@ -291,6 +293,8 @@ void RunProgram() {
   state = ShellState{};
   menu::InitMenus();
   definition::InitDefinitionScreens();
+  // From here there is a definition to save (F2, {SaveDef}, --save-definition).
+  platform::SetSaveDefinitionHandler(definition::SaveMenuDefinition);
   expr::InitExpressionEngine();
   expr::InitSurfaceGrid();
   hardcopy::InitHardCopy();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -107,6 +108,60 @@ TEST(DefinitionFileErrors, TheDefaultFileIsFoundInAnyCaseOrMissedWithANote) {
     EXPECT_EQ(found.Row(2), " 数式          X*Y") << first;  // a short formula ends at column 17
     EXPECT_EQ(found.Row(5), " Para A 7") << first;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DefinitionFileErrors, AFileInAWideEncodingIsNamedWithTheEncodingsThatAreRead) {
+  struct WideCase {
+    const char* encoding;
+    std::string bytes;
+  };
+  const auto wide = [](const std::string& text, int width, bool bigEndian) {
+    std::string bytes;
+    for (char c : text) {
+      std::string unit(static_cast<size_t>(width), '\0');
+      unit[bigEndian ? width - 1 : 0] = c;
+      bytes += unit;
+    }
+    return bytes;
+  };
+  const WideCase cases[] = {
+      {"UTF-16 (little-endian)", "\xFF\xFE" + wide(kHead, 2, false)},
+      {"UTF-16 (little-endian)", wide(kHead, 2, false)},
+      {"UTF-16 (big-endian)", "\xFE\xFF" + wide(kHead, 2, true)},
+      {"UTF-32 (little-endian)", std::string("\xFF\xFE\0\0", 4) + wide(kHead, 4, false)},
+      {"UTF-32 (big-endian)", wide(kHead, 4, true)},
+  };
+  for (const WideCase& c : cases) {
+    SCOPED_TRACE(c.encoding);
+    const std::string path = WriteFixture("wide.fx", c.bytes);
+    const ProgramRun run = RunHeadless("definition_wide", "", {path});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_NE(run.standardOutput.find("リードエラー"), std::string::npos) << run.standardOutput;
+    EXPECT_NE(run.standardError.find("morvat: " + path + " looks like " + c.encoding +
+                                     " text; definition files are read in Shift-JIS or UTF-8"),
+              std::string::npos)
+        << run.standardError;
+  }
+  // A file of the encodings that are read says nothing of the kind.
+  const ProgramRun plain = RunHeadless("definition_plain", "", {WriteFixture("plain.fx", kHead + "A=1\r\n")});
+  EXPECT_EQ(plain.exitStatus, 0);
+  EXPECT_EQ(plain.standardError.find("looks like"), std::string::npos) << plain.standardError;
+}
+
+TEST(DefinitionFileErrors, ANamedPipeThatNobodyWritesToIsRefusedAtOnce) {
+  const std::string pipe = test_support::OutputPath("definition_pipe.fx");
+  unlink(pipe.c_str());
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+  const ProgramRun run = RunHeadless("definition_pipe", "", {pipe});
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_NE(run.standardOutput.find("オープンエラー"), std::string::npos) << run.standardOutput;
+  EXPECT_NE(run.standardError.find("morvat: " + pipe + ": nobody writes to this pipe"), std::string::npos)
+      << run.standardError;
+  unlink(pipe.c_str());
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "menus/fixed_text.h"
+#include "text/fixed_text.h"
 #include "menus/menu.h"
 #include "platform/cp932.h"
 #include "support/in_process.h"
@@ -196,7 +196,7 @@ TEST(DefinitionFile, TheMenuAndInitTakeTheFileValues) {
   EXPECT_EQ(d.view.originX, 300);                // not in the file: built in
 
   menu::SetItemText(menu::Slot(0).item.text, "X");
-  definition::BuildDefinitionMenu(false);
+  definition::BuildDefinitionMenu(definition::NameEntry::Keep);
   definition::CollectDefinition();
   EXPECT_EQ(Text(d.formula, sizeof d.formula), "A*Sin(x)*Cos(y)^2+B");
 }

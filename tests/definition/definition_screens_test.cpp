@@ -5,7 +5,7 @@
 #include "definition/definition.h"
 #include "definition/definition_file.h"
 #include "definition/definition_screens.h"
-#include "menus/fixed_text.h"
+#include "text/fixed_text.h"
 #include "menus/menu.h"
 #include "support/in_process.h"
 
@@ -156,7 +156,7 @@ TEST_F(DefinitionScreens, InitRestoresEverythingButTheName) {
   fixed_text::Copy(menu::Slot(kSlotFirstParameter).item.nameText, "A");
   Sub(kSlotGridAndPrinter, kGridShowScale).yesNo = false;
   menu::ClearEditedMarks();
-  BuildDefinitionMenu(false);
+  BuildDefinitionMenu(definition::NameEntry::Keep);
   CollectDefinition();
   const Definition& d = TheDefinition();
   EXPECT_EQ(Text(d.name, sizeof d.name), Sj("鞍形"));

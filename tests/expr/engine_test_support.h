@@ -8,8 +8,8 @@
 
 #include "definition/definition.h"
 #include "expr/expression_engine.h"
-#include "menus/console_text.h"
-#include "menus/fixed_text.h"
+#include "text/console_text.h"
+#include "text/fixed_text.h"
 #include "platform/cp932.h"
 #include "support/in_process.h"
 

@@ -172,6 +172,8 @@ TEST(EvaluateRpnCode, GivesWhatTheStepByStepWayGives) {
       "X,Y,/,1k,*,2m,+,3u,-,4M,/",
       "X,0,3,-,^,Y,LOG,+",
       "PAI,X,*,C,^,A,B,-,*",
+      "X,Y,*,1k,/,1,+,32767,^",            // long powers, remembered after the first time
+      "1,X,Y,*,1k,/,-,0,32767,-,^,X,1k,/,1,+,0,3001,-,^,+",
   };
   const double points[][2] = {{0.5, 1.0}, {1.75, -2.0}, {0.1, 3.9}, {1.9, 0.3}, {1.0, 1.0}};
   for (const char* program : programs) {

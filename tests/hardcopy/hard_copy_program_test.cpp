@@ -2,10 +2,14 @@
 // the preview tool on what it printed.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -174,20 +178,23 @@ TEST(HardCopyCommand, ATargetThatCannotBeWrittenIsShownAndTheProgramGoesOn) {
   }
 }
 
-TEST(Preview, DensitiesAndPagesOfAHandMadeStream) {
+TEST(Preview, DensitiesAndSheetsOfAHandMadeStream) {
   // Two columns at 120 dots per inch, pin 0 then pin 23, one at 90 with
-  // all three bytes full; then a form feed and a blank line on the next page.
+  // all three bytes full; then a form feed, a line feed and one column at
+  // 180 dots per inch, pin 0, on the next sheet.
   const std::string stream = std::string("\x1B@\x1B\x33\x18 \x1B*\x21\x02\x00", 11) + std::string("\x80\0\0\0\0\x01", 6) +
-                             std::string("\x1B*\x26\x01\x00\xFF\xFF\xFF\n\f\n", 11);
+                             std::string("\x1B*\x26\x01\x00\xFF\xFF\xFF\n\f\n", 11) +
+                             std::string("\x1B*\x27\x01\x00\x80\0\0", 8);
   const std::string streamPath = test_support::WriteFixture("preview_densities.prn", stream);
   const std::string picturePath = OutputPath("preview_densities.png");
   std::string error;
   ASSERT_EQ(Preview(streamPath, picturePath, error), "0") << error;
   png_reader::Image page;
   ASSERT_TRUE(png_reader::Read(picturePath, page, error)) << error;
-  // Not all at 180: 360 pixels per inch both ways, a pin two rows high.
+  // Not all at 180: 360 pixels per inch both ways, a pin two rows high. The
+  // page ends with its last band.
   ASSERT_EQ(page.width, 8 * 360);
-  ASSERT_EQ(page.height, 2 * (11 * 180 + 24));
+  ASSERT_EQ(page.height, 2 * (11 * 180 + 24 + 24));
   auto at = [&](int x, int y) { return page.rgb[static_cast<size_t>(y) * page.width + x]; };
   const int left = 36;  // one blank
   EXPECT_EQ(at(left, 0), kBlack);
@@ -199,8 +206,129 @@ TEST(Preview, DensitiesAndPagesOfAHandMadeStream) {
   for (int x = left + 6; x < left + 10; ++x) EXPECT_EQ(at(x, 0), kBlack) << x;
   EXPECT_EQ(at(left + 10, 0), kWhite);
   EXPECT_EQ(at(left + 9, 48), kWhite);  // below the band
-  EXPECT_EQ(at(100, 2 * 11 * 180), 0xC0C0C0u) << "the top edge of the second page";
+  EXPECT_EQ(at(100, 2 * 11 * 180), 0xC0C0C0u) << "the top edge of the second sheet";
   EXPECT_EQ(at(100, 2 * 11 * 180 - 1), kWhite);
+  const int sheetBand = 2 * (11 * 180 + 24);
+  EXPECT_EQ(at(0, sheetBand), kBlack);
+  EXPECT_EQ(at(1, sheetBand + 1), kBlack);
+  EXPECT_EQ(at(2, sheetBand), kWhite);
+  EXPECT_EQ(at(0, sheetBand + 2), kWhite);
+}
+
+TEST(Preview, EachCopyIsAPictureOfItsOwnAlsoAfterNineteenDoubleSizeCopies) {
+  // 20 double-size copies are more than 100 inches of paper in all.
+  const std::string streamPath = OutputPath("preview_twenty_copies.prn");
+  unlink(streamPath.c_str());
+  const ProgramRun run =
+      RunHeadless("preview_twenty_copies", Repeat(kToHardCopy + "{Enter}", 20), {"--printer", streamPath});
+  ASSERT_EQ(run.exitStatus, 0) << run.standardError;
+  const std::string folder = OutputPath("preview_twenty_copies");
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  std::string error;
+  const std::string command = "'" + std::string(ESCP2PNG_PATH) + "' '" + streamPath + "' '" + folder + "/page.png' >'" +
+                              folder + ".stdout' 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << ReadFile(folder + ".stdout");
+  EXPECT_EQ(ReadFile(folder + ".stdout"),
+            "escp2png: 20 copies: " + folder + "/page.png to " + folder + "/page-20.png\n");
+  // The two line feeds before a copy go 1/6 inch each on a fresh printer
+  // and one band each (the spacing the copy before left) after that: the
+  // first picture has a deeper top margin, the others are all the same.
+  png_reader::Image page;
+  ASSERT_TRUE(png_reader::Read(folder + "/page.png", page, error)) << error;
+  EXPECT_EQ(page.width, 1440);
+  EXPECT_EQ(page.height, 60 + 38 * 24);
+  ASSERT_TRUE(png_reader::Read(folder + "/page-2.png", page, error)) << error;
+  EXPECT_EQ(page.width, 1440);
+  EXPECT_EQ(page.height, 48 + 38 * 24);
+  const std::string second = ReadFile(folder + "/page-2.png");
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    ++files;
+    if (entry.path().filename() != "page.png") {
+      EXPECT_TRUE(ReadFile(entry.path().string()) == second) << entry.path();
+    }
+  }
+  EXPECT_EQ(files, 20);
+  EXPECT_TRUE(Exists(folder + "/page-20.png"));
+
+  // A stream from a pipe, which cannot be read twice, gives the same.
+  const std::string piped = folder + "/piped.png";
+  const std::string fromPipe = "cat '" + streamPath + "' | '" + std::string(ESCP2PNG_PATH) + "' /dev/stdin '" + piped +
+                               "' >/dev/null 2>'" + folder + ".stderr'";
+  ASSERT_EQ(std::system(fromPipe.c_str()), 0) << ReadFile(folder + ".stderr");
+  EXPECT_TRUE(ReadFile(folder + "/piped-20.png") == second);
+}
+
+TEST(Preview, AStreamOfManyMegabytesIsDrawnInLittleMemory) {
+  // Over 16 MiB of bands printed over one another (line spacing 0) make
+  // one band's picture. Holding the stream or its dots would take far more
+  // than 100 MB; the peak of the tool's memory is read from the system.
+  std::string band = std::string("\x1B*\x27\xA0\x05", 5);
+  for (int column = 0; column < 1440; ++column)
+    band += column % 2 == 0 ? std::string("\x80\0\0", 3) : std::string(3, '\0');
+  band += '\n';
+  std::string stream = std::string("\x1B@\x1B\x33\0", 5);
+  while (stream.size() <= 17 * 1024 * 1024) stream += band;
+  const std::string streamPath = test_support::WriteFixture("preview_overprinted.prn", stream);
+  const std::string picturePath = OutputPath("preview_overprinted.png");
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    const int quiet = open("/dev/null", O_WRONLY);
+    dup2(quiet, STDERR_FILENO);
+    execl(ESCP2PNG_PATH, ESCP2PNG_PATH, streamPath.c_str(), picturePath.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage {};
+  ASSERT_EQ(wait4(pid, &status, 0, &usage), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_LT(usage.ru_maxrss, 100 * 1024) << "kilobytes at the peak";
+  png_reader::Image page;
+  std::string error;
+  ASSERT_TRUE(png_reader::Read(picturePath, page, error)) << error;
+  EXPECT_EQ(page.width, 1440);
+  EXPECT_EQ(page.height, 24);
+  EXPECT_EQ(page.rgb[0], kBlack);
+  EXPECT_EQ(page.rgb[1], kWhite);
+  EXPECT_EQ(page.rgb[1440], kWhite);  // pin 1
+}
+
+TEST(Preview, RefusesStreamsThatPrintNothingOrPaperBeyondReasonBeforeDrawing) {
+  // 299 blanks and one column at 120 dots per inch: a line 30 inches wide at
+  // 360 pixels per inch, then paper moved 255/180 inch per line feed.
+  const std::string wide =
+      std::string("\x1B@", 2) + std::string(299, ' ') + std::string("\x1B*\x21\x01\x00\x80\0\0\x1B\x33\xFF", 11);
+  const std::string band = std::string("\x1B*\x27\x01\x00\x80\0\0", 8);
+  struct Case {
+    const char* name;
+    std::string stream;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"empty", "", "the stream is empty, so nothing would be printed"},
+      {"stopped_before_its_first_band", "\n\n\x1B@\x1B\x33\x18",
+       "the stream holds no band of dots, so nothing would be printed"},
+      {"one_huge_page", wide + std::string(70, '\n') + band,
+       "offset 301 (0x12D): the page that starts here would be 10767 x 35748 pixels (29.9 x 99.3 inches at 360 dots "
+       "per inch), more than a page may have (100000000 pixels)"},
+      {"pages_too_large_for_the_bytes", wide + std::string(17, '\n') + band + wide + std::string(17, '\n') + band,
+       "offset 638 (0x27E): with the page that starts here, 10767 x 8718 pixels (29.9 x 24.2 inches at 360 dots per "
+       "inch), the pages would have 187733412 pixels from 674 bytes, more than the 100690176 such a stream may make "
+       "(100000000, and 1024 for each byte)"},
+      {"longer_than_100_inches", std::string("\x1B\x33\xFF", 3) + std::string(71, '\n') + band,
+       "offset 73 (0x49): the page would be longer than 100 inches"},
+  };
+  for (const Case& c : cases) {
+    const std::string streamPath =
+        test_support::WriteFixture(std::string("preview_refused_") + c.name + ".prn", c.stream);
+    const std::string picturePath = OutputPath(std::string("preview_refused_") + c.name + ".png");
+    std::string error;
+    EXPECT_EQ(Preview(streamPath, picturePath, error), "1") << c.name;
+    EXPECT_NE(error.find(c.message), std::string::npos) << c.name << ": " << error;
+    EXPECT_FALSE(Exists(picturePath)) << c.name;
+  }
 }
 
 TEST(Preview, RefusesWhatTheHardCopyDoesNotSendNamingTheOffset) {

@@ -4,6 +4,7 @@
 #include "hardcopy/hard_copy.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,7 +15,7 @@
 #include "definition/definition_file.h"
 #include "hardcopy/band_reader.h"
 #include "hardcopy/error_writer.h"
-#include "menus/console_text.h"
+#include "text/console_text.h"
 #include "menus/menu.h"
 #include "platform/dos.h"
 #include "platform/graphics.h"
@@ -286,6 +287,56 @@ TEST_F(HardCopy, ATargetThatCannotBeOpenedIsReportedOnceAJobAndTriedAgain) {
   const std::string standardError = ::testing::internal::GetCapturedStderr();
   const std::string line = "morvat: printer target " + test_support::OutputPath("") + " cannot be opened: Is a directory\n";
   EXPECT_EQ(standardError, line + line);
+}
+
+TEST_F(HardCopy, ACopyThatFailsHalfWayKeepsWhatWasWrittenAndLaterCopiesFollowIt) {
+  // The file-size limit stands for a disk that fills: the second copy
+  // stops part of the way, the third comes after room was made.
+  Start();
+  PaintPattern();
+  const auto copy = [] { VGAHardCopy(PrinterType::EscP, 0, 639, 0, 455, 39, 0, PrintScale::Natural); };
+  copy();
+  const std::string first = Printed();
+  ASSERT_EQ(first.size(), 5 + 19 * (5 + 1920 + 1));
+  rlimit before {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  rlimit full = before;
+  full.rlim_cur = first.size() + 10000;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+  ::testing::internal::CaptureStderr();
+  copy();
+  printer::Failure failure;
+  const bool secondDone = printer::EndJob(failure);
+  const std::string standardError = ::testing::internal::GetCapturedStderr();
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &before), 0);
+  EXPECT_FALSE(secondDone);
+  EXPECT_EQ(failure.reason, "File too large");
+  EXPECT_NE(standardError.find("cannot be written: File too large"), std::string::npos) << standardError;
+  // Compared as truth values: the bytes themselves would fill the screen.
+  const std::string kept = first + first.substr(0, 10000);
+  const std::string afterSecond = test_support::ReadFile(path_);
+  EXPECT_EQ(afterSecond.size(), kept.size());
+  EXPECT_TRUE(afterSecond == kept);
+
+  copy();
+  const std::string afterThird = Printed();
+  EXPECT_EQ(afterThird.size(), kept.size() + first.size());
+  EXPECT_TRUE(afterThird == kept + first);
+}
+
+TEST_F(HardCopy, ANamedPipeThatNobodyReadsIsReportedAtOnce) {
+  const std::string pipe = test_support::OutputPath("hardcopy_pipe_without_reader");
+  unlink(pipe.c_str());
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+  Start("", pipe);
+  ::testing::internal::CaptureStderr();
+  hardcopy::PrinterLineFeed();
+  printer::Failure failure;
+  EXPECT_FALSE(printer::EndJob(failure));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "morvat: printer target " + pipe + " cannot be opened: nobody reads from this pipe\n");
+  EXPECT_EQ(failure.reason, "nobody reads from this pipe");
+  unlink(pipe.c_str());
 }
 
 TEST_F(HardCopy, AFailedTargetIsShownOnTheMessageRow) {

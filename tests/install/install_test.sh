@@ -11,16 +11,32 @@ prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 fail() { echo "install_test: $*" >&2; exit 1; }
-for file in bin/morvat bin/escp2png lib/zerlin/zerlin-window.so share/man/man1/morvat.1 \
-            share/doc/zerlin/README.md share/doc/zerlin/examples/saddle.fx; do
+for file in bin/morvat bin/escp2png lib/zerlin/zerlin-window.so lib/zerlin/zerlin-vector.so share/man/man1/morvat.1 \
+            share/doc/zerlin/README.md share/doc/zerlin/copyright share/doc/zerlin/examples/saddle.fx \
+            share/applications/zerlin.desktop share/icons/hicolor/scalable/apps/zerlin.svg \
+            share/mime/packages/zerlin.xml share/metainfo/io.github.zerlin.Zerlin.metainfo.xml \
+            share/bash-completion/completions/morvat; do
   [ -f "$prefix/$file" ] || fail "$file not installed"
 done
+for size in 16 22 24 32 48 64 128 256; do
+  [ -f "$prefix/share/icons/hicolor/${size}x$size/apps/zerlin.png" ] || fail "icon of $size pixels not installed"
+done
+
+# The installed AppStream metadata finds its desktop entry (where appstreamcli is).
+if command -v appstreamcli >/dev/null; then
+  appstreamcli validate-tree --no-net "$prefix" >"$work/appstream.txt" 2>&1 ||
+    fail "appstreamcli validate-tree: $(cat "$work/appstream.txt")"
+fi
 
 # A batch picture of an installed example, from another folder.
 cd "$work/run"
 "$prefix/bin/morvat" "$prefix/share/doc/zerlin/examples/saddle.fx" --render saddle.png 2>messages.txt ||
   fail "batch picture failed: $(cat messages.txt)"
 [ -s saddle.png ] || fail "no picture written"
+# The vector writer is found in lib/zerlin too.
+"$prefix/bin/morvat" "$prefix/share/doc/zerlin/examples/saddle.fx" --render saddle.pdf 2>messages.txt ||
+  fail "PDF picture failed: $(cat messages.txt)"
+[ "$(head -c 5 saddle.pdf)" = "%PDF-" ] || fail "no PDF written"
 
 # A window run with no display: the module must load, so that the failure is
 # the display's, not a missing module.

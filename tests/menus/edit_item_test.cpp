@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "menus/fixed_text.h"
+#include "text/fixed_text.h"
 #include "menus/menu.h"
 #include "platform/platform.h"
 #include "support/in_process.h"

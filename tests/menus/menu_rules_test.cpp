@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "menus/menu.h"
@@ -26,6 +27,33 @@ TEST(FormatMenuReal, ChoosesDecimalsByMagnitudeAndExponentOutsideTheRange) {
     char text[menu::kRealTextSize];
     menu::FormatMenuReal(c.value, text);
     EXPECT_EQ(std::string(text), c.text) << "value " << c.value;
+  }
+}
+
+// Both sides of every limit of the table: the limit itself, and the next
+// double toward zero (or, for the upper limit, away from it).
+TEST(FormatMenuReal, EachLimitOfItsTable) {
+  const double below = 0.0;
+  const RealCase cases[] = {
+      {std::nextafter(100000.0, 1e9), "  1.0E+5"},  {100000.0, "100000"},
+      {99.999, "100"},                              {std::nextafter(99.999, below), "100.0"},
+      {9.99, "10.0"},                               {std::nextafter(9.99, below), "9.99"},
+      {0.999, "1.00"},                              {std::nextafter(0.999, below), "0.999"},
+      {0.0999, "0.100"},                            {std::nextafter(0.0999, below), "0.0999"},
+      {0.00999, "0.0100"},                          {std::nextafter(0.00999, below), "  1.0E-2"},
+      {5e-324, " 4.9E-324"},                        {0.0, "0"},
+      {-0.0, "0"},                                  {-100000.0, "-100000"},
+      {std::nextafter(-100000.0, -1e9), " -1.0E+5"}, {-99.999, "-100"},
+      {std::nextafter(-99.999, below), "-100.0"},   {-9.99, "-10.0"},
+      {std::nextafter(-9.99, below), "-9.99"},      {-0.999, "-1.00"},
+      {std::nextafter(-0.999, below), "-0.999"},    {-0.0999, "-0.100"},
+      {std::nextafter(-0.0999, below), "-0.0999"},  {-0.00999, "-0.0100"},
+      {std::nextafter(-0.00999, below), " -1.0E-2"},
+  };
+  for (const RealCase& c : cases) {
+    char text[menu::kRealTextSize];
+    menu::FormatMenuReal(c.value, text);
+    EXPECT_EQ(std::string(text), c.text) << "value " << std::hexfloat << c.value;
   }
 }
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "menus/console_text.h"
-#include "menus/fixed_text.h"
+#include "text/console_text.h"
+#include "text/fixed_text.h"
 #include "menus/menu.h"
 #include "support/in_process.h"
 
@@ -54,7 +54,7 @@ TEST(MenuDrawing, MainTextIsRightAlignedUnlessItRunsIntoTheLabel) {
   MakeSmallMenu("");
   menu::SetItemText(menu::Slot(0).item.text, "abc");
   menu::SetItemText(menu::Slot(1).item.text, "twelve bytes");
-  menu::DrawMenu(false);
+  menu::DrawMenu(menu::MenuPart::Whole);
   EXPECT_EQ(ScreenRow(2), "*Name          abc");  // "abc" ends at column 17
   EXPECT_EQ(ScreenRow(3), " Nametwelve bytes");   // written from column 5, after the label
   EXPECT_EQ(CellColourAt(0, 2), 10);              // the marker in the menu colour
@@ -70,7 +70,7 @@ TEST(MenuDrawing, YesNoAndLabelOnlyEntries) {
   other.kind = static_cast<menu::ItemKind>(7);
   menu::SetItemText(other.text, "hidden");
   menu::SetMenuLayout(15, 2, 25, 18, 1);
-  menu::DrawMenu(false);
+  menu::DrawMenu(menu::MenuPart::Whole);
   const std::string row = ScreenRow(2);
   EXPECT_EQ(row.substr(33), "Yes");  // columns 33 to 35
   EXPECT_EQ(ScreenRow(3), std::string(16, ' ') + "Name");
@@ -78,7 +78,7 @@ TEST(MenuDrawing, YesNoAndLabelOnlyEntries) {
 
 TEST(MenuKeys, OpeningASubmenuMarksItsFirstEntryAndClosingErasesIt) {
   MakeSmallMenu("{Down}{Down}{Enter}");
-  menu::DrawMenu(false);
+  menu::DrawMenu(menu::MenuPart::Whole);
   // Cells just past the sub-menu's width + 2 must survive its closing.
   console_text::Locate(0, 15 + 22, 20);
   console_text::WriteText("KEEP");
@@ -100,7 +100,7 @@ TEST(MenuKeys, OpeningASubmenuMarksItsFirstEntryAndClosingErasesIt) {
 
 TEST(MenuKeys, ArrowsAndControlKeysMoveOneMarker) {
   MakeSmallMenu("{Down}{Ctrl-X}{Ctrl-E}{Up}{Up}{Right}{Left}{Down}");
-  menu::DrawMenu(false);
+  menu::DrawMenu(menu::MenuPart::Whole);
   EXPECT_TRUE(RunUntilKeysUsedUp([] { menu::RunMenu(); }));
   EXPECT_EQ(menu::CurrentMainIndex(), 1);
   EXPECT_EQ(ScreenRow(2).substr(0, 1), " ");
@@ -111,7 +111,7 @@ TEST(MenuKeys, ArrowsAndControlKeysMoveOneMarker) {
 TEST(MenuKeys, SelectingACommandReturnsItsIndex) {
   for (const char* select : {"{Enter}", "{Ctrl-Z}", "{Hex:1E}", "{Hex:0A}"}) {
     MakeSmallMenu(std::string("{Down}") + select);
-    menu::DrawMenu(false);
+    menu::DrawMenu(menu::MenuPart::Whole);
     menu::MenuChoice choice;
     EXPECT_FALSE(RunUntilKeysUsedUp([&] { choice = menu::RunMenu(); })) << select;
     EXPECT_EQ(choice.mainIndex, 1) << select;
@@ -121,7 +121,7 @@ TEST(MenuKeys, SelectingACommandReturnsItsIndex) {
 
 TEST(MenuKeys, ExtendedKeysOtherThanArrowsDoNothing) {
   MakeSmallMenu("{Down}{Del}{Hex:00}{Hex:3B}x");
-  menu::DrawMenu(false);
+  menu::DrawMenu(menu::MenuPart::Whole);
   EXPECT_TRUE(RunUntilKeysUsedUp([] { menu::RunMenu(); }));
   EXPECT_EQ(menu::CurrentMainIndex(), 1);
 }

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "menus/fixed_text.h"
+#include "text/fixed_text.h"
 #include "platform/dos.h"
 #include "platform/graphics.h"
 #include "platform/video_bios.h"

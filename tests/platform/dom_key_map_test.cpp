@@ -94,27 +94,46 @@ TEST(DomKeyMap, CtrlWithALetterGivesItsControlByte) {
   }
 }
 
-TEST(DomKeyMap, PageCommandsAreTakenByThePage) {
+// The page keeps the keys the window keeps, for the same requests; plain
+// Enter stays the program's.
+TEST(DomKeyMap, PageKeepsTheKeysTheWindowKeeps) {
   using platform::dom_keys::PageCommand;
   using platform::dom_keys::PageCommandForKeyDown;
+  using platform::sdl_keys::WindowCommand;
   struct Case {
     const char* name;
     const char* key;
     Modifiers modifiers;
+    SDL_Keycode sdlKey;
+    uint16_t sdlModifiers;
     PageCommand command;
   };
   const Case cases[] = {
-      {"F12", "F12", kNone, PageCommand::SaveScreen},
-      {"Shift+F12", "F12", kShift, PageCommand::SaveScreen},
-      {"Print Screen", "PrintScreen", kNone, PageCommand::SaveScreen},
-      {"Alt+Enter", "Enter", {false, true, false}, PageCommand::ToggleFullScreen},
-      {"Enter", "Enter", kNone, PageCommand::None},
-      {"Ctrl+Alt+Enter (AltGr)", "Enter", {true, true, false}, PageCommand::None},
-      {"F11", "F11", kNone, PageCommand::None},
+      {"F12", "F12", kNone, SDLK_F12, KMOD_NUM, PageCommand::SaveScreen},
+      {"Shift+F12", "F12", kShift, SDLK_F12, KMOD_LSHIFT, PageCommand::SaveScreenAsSvg},
+      {"Print Screen", "PrintScreen", kNone, SDLK_PRINTSCREEN, KMOD_NUM, PageCommand::SaveScreen},
+      {"F2", "F2", kNone, SDLK_F2, KMOD_NUM, PageCommand::SaveDefinition},
+      {"Alt+Enter", "Enter", {false, true, false}, SDLK_RETURN, KMOD_LALT, PageCommand::ToggleFullScreen},
+      {"Enter", "Enter", kNone, SDLK_RETURN, KMOD_NUM, PageCommand::None},
+      {"Ctrl+Alt+Enter (AltGr)", "Enter", {true, true, false}, SDLK_RETURN, KMOD_LCTRL | KMOD_RALT,
+       PageCommand::None},
+      {"F11", "F11", kNone, SDLK_F11, KMOD_NUM, PageCommand::None},
+  };
+  const auto asPage = [](WindowCommand command) {
+    switch (command) {
+      case WindowCommand::SaveScreen: return PageCommand::SaveScreen;
+      case WindowCommand::SaveScreenAsSvg: return PageCommand::SaveScreenAsSvg;
+      case WindowCommand::SaveDefinition: return PageCommand::SaveDefinition;
+      case WindowCommand::ToggleFullScreen: return PageCommand::ToggleFullScreen;
+      case WindowCommand::None: break;
+    }
+    return PageCommand::None;
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(static_cast<int>(PageCommandForKeyDown(c.key, c.modifiers)), static_cast<int>(c.command));
+    EXPECT_EQ(static_cast<int>(asPage(platform::sdl_keys::WindowCommandForKeyDown(c.sdlKey, c.sdlModifiers))),
+              static_cast<int>(c.command));
   }
 }
 

@@ -82,4 +82,32 @@ TEST(KeyScript, FaultsNameTheirPlace) {
   }
 }
 
+TEST(KeyScript, SaveDefNamesAFileOrLeavesItToTheProgram) {
+  std::vector<Item> items;
+  std::string error;
+  ASSERT_TRUE(key_script::Parse("{SaveDef}x{SaveDef:a b.fx}", items, error)) << error;
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0].kind, Item::Kind::SaveDefinition);
+  EXPECT_EQ(items[0].path, "");
+  EXPECT_EQ(items[2].kind, Item::Kind::SaveDefinition);
+  EXPECT_EQ(items[2].path, "a b.fx");
+  for (const char* script : {"{SaveDef:}", "{SaveDefs}"}) EXPECT_FALSE(key_script::Parse(script, items, error));
+}
+
+TEST(KeyScript, NestedBusyKeysAreRefusedWithoutTryingEverySplit) {
+  // {Busy:Busy:...E:1:1...} has a key that is itself a busy key: refused.
+  // Read level by level in every way its colons allow, 60 levels would
+  // take 2^60 looks.
+  std::string script = "{";
+  for (int level = 0; level < 60; ++level) script += "Busy:";
+  script += "E";
+  for (int level = 0; level < 60; ++level) script += ":1";
+  script += "}";
+  std::vector<Item> items;
+  std::string error;
+  EXPECT_FALSE(key_script::Parse(script, items, error));
+  EXPECT_NE(error.find("unknown key {Busy:Busy:"), std::string::npos) << error;
+  EXPECT_NE(error.find("at offset 0"), std::string::npos) << error;
+}
+
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +13,7 @@
 
 #include "platform/palette.h"
 #include "support/png_reader.h"
+#include "support/run_program.h"
 
 namespace {
 
@@ -100,6 +103,50 @@ TEST_F(PngTest, BadImagesAreRefusedWithoutLeavingAFile) {
     EXPECT_NE(error.find(path), std::string::npos) << testCase.name << ": " << error;
     EXPECT_FALSE(std::filesystem::exists(path)) << testCase.name;
   }
+}
+
+TEST_F(PngTest, AWriteThatFailsOrIsCutShortLeavesTheEarlierFile) {
+  const std::vector<uint8_t> pixels = TestScreen();
+  const std::string path = PathOf("screen.png");
+  std::string error;
+  ASSERT_TRUE(png_writer::WriteIndexed(path, pixels.data(), kWidth, kHeight, error)) << error;
+  const std::string earlier = test_support::ReadFile(path);
+  // A file-size limit stands for a full disk.
+  std::vector<uint8_t> noise(kWidth * kHeight);
+  uint32_t seed = 1;
+  for (uint8_t& pixel : noise) pixel = static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 28);
+  rlimit before {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  rlimit full = before;
+  full.rlim_cur = earlier.size() / 2;
+  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+  const bool written = png_writer::WriteIndexed(path, noise.data(), kWidth, kHeight, error);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &before), 0);
+  std::signal(SIGXFSZ, previousHandler);
+  EXPECT_FALSE(written);
+  EXPECT_NE(error.find("cannot write " + path), std::string::npos) << error;
+  EXPECT_TRUE(test_support::ReadFile(path) == earlier);
+  // Nothing else is left in the folder, no temporary file either.
+  int files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(directory_)) ++files;
+  EXPECT_EQ(files, 1);
+}
+
+TEST_F(PngTest, ANewPictureReplacesTheFileALinkNamesAndKeepsItsRights) {
+  const std::vector<uint8_t> pixels = TestScreen();
+  const std::string real = PathOf("real.png");
+  const std::string link = PathOf("link.png");
+  std::ofstream(real) << "old";
+  std::filesystem::permissions(real, std::filesystem::perms(0640));
+  std::filesystem::create_symlink(real, link);
+  std::string error;
+  ASSERT_TRUE(png_writer::WriteIndexed(link, pixels.data(), kWidth, kHeight, error)) << error;
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  png_reader::Image image;
+  ASSERT_TRUE(png_reader::Read(real, image, error)) << error;
+  EXPECT_EQ(image.indices, pixels);
+  EXPECT_EQ(std::filesystem::status(real).permissions(), std::filesystem::perms(0640));
 }
 
 TEST_F(PngTest, ReaderTurnsScreenColoursOfAnRgbFileIntoColourNumbers) {

@@ -114,8 +114,10 @@ TEST(SdlKeyMap, WindowCommandsAreTakenByTheWindow) {
   };
   const Case cases[] = {
       {"F12", SDLK_F12, kNum, WindowCommand::SaveScreen},
-      {"Shift+F12", SDLK_F12, KMOD_LSHIFT, WindowCommand::SaveScreen},
+      {"Shift+F12", SDLK_F12, KMOD_LSHIFT, WindowCommand::SaveScreenAsSvg},
+      {"right Shift+Print Screen", SDLK_PRINTSCREEN, KMOD_RSHIFT | kNum, WindowCommand::SaveScreenAsSvg},
       {"Print Screen", SDLK_PRINTSCREEN, kNum, WindowCommand::SaveScreen},
+      {"F2", SDLK_F2, kNum, WindowCommand::SaveDefinition},
       {"Alt+Enter", SDLK_RETURN, kNum | KMOD_LALT, WindowCommand::ToggleFullScreen},
       {"right Alt+keypad Enter", SDLK_KP_ENTER, KMOD_RALT, WindowCommand::ToggleFullScreen},
       {"Enter", SDLK_RETURN, kNum, WindowCommand::None},

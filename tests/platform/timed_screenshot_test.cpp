@@ -22,6 +22,8 @@ TEST(TimedScreenshot, NameHoldsDateAndTimeAndAttempt) {
   time.tm_hour = 23;
   time.tm_min = 59;
   EXPECT_EQ(platform::TimedScreenshotName(time, 12), "zerlin-2026-01-05-235909-12.png");
+  EXPECT_EQ(platform::TimedScreenshotName(time, 1, platform::ScreenFormat::Svg), "zerlin-2026-01-05-235909.svg");
+  EXPECT_EQ(platform::TimedScreenshotName(time, 3, platform::ScreenFormat::Svg), "zerlin-2026-01-05-235909-3.svg");
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "menus/fixed_text.h"
+#include "text/fixed_text.h"
 #include "platform/graphics.h"
 #include "platform/video_bios.h"
 #include "render/view_transform.h"
@@ -35,15 +35,13 @@ bool ShowsText(int x, int y, const std::string& text) {
 void DrawBuiltIn(bool numbers, double xLow = 0.0, double xHigh = 2.8, double xTick = 1.0, double zLow = -1.1,
                  double zHigh = 2.2) {
   test_support::StartHeadless();
-  render::SetDrawingArea(300, 460, 0, 160, 250, -50);
-  render::SetAxesAndView(xLow, xHigh, xTick, -2.0, 4.0, 1.0, zLow, zHigh, 1.0, -60, 60);
   const std::string x = Sj("Ｘ"), y = Sj("Ｙ"), z = Sj("Ｚ");
   char labels[3][23] = {};
   fixed_text::Copy(labels[0], x.c_str());
   fixed_text::Copy(labels[1], y.c_str());
   fixed_text::Copy(labels[2], z.c_str());
-  render::SetAxisNames(labels[0], labels[1], labels[2], 23);
-  render::DrawFrameAndAxes(numbers);
+  render::BuildViewTransform(render::ViewSetup{.xLeft = 300, .xRight = 460, .yStart = 0, .yEnd = 160, .zBottom = 250, .zTop = -50, .xLow = xLow, .xHigh = xHigh, .xTick = xTick, .yLow = -2.0, .yHigh = 4.0, .yTick = 1.0, .zLow = zLow, .zHigh = zHigh, .zTick = 1.0, .angleXDeg = -60, .angleZDeg = 60, .xLabel = labels[0], .yLabel = labels[1], .zLabel = labels[2], .labelSize = 23, .writeTickNumbers = numbers});
+  render::DrawFrameAndAxes();
 }
 
 TEST(FrameAndAxes, BuiltInNumbersSitBesideTheirTicks) {
@@ -96,10 +94,8 @@ TEST(FrameAndAxes, ARealStepGivesRealLabelsAndZeroTwice) {
 
 TEST(FrameAndAxes, NegativeAndTinyStepsNeverHang) {
   test_support::StartHeadless();
-  render::SetDrawingArea(300, 460, 0, 160, 250, -50);
-  render::SetAxesAndView(0.0, 2.8, -1.0, -2.0, 4.0, 1e-12, -1.1, 2.2, -0.5, -60, 60);
-  render::SetAxisNames("", "", "", 1);
-  render::DrawFrameAndAxes(true);
+  render::BuildViewTransform(render::ViewSetup{.xLeft = 300, .xRight = 460, .yStart = 0, .yEnd = 160, .zBottom = 250, .zTop = -50, .xLow = 0.0, .xHigh = 2.8, .xTick = -1.0, .yLow = -2.0, .yHigh = 4.0, .yTick = 1e-12, .zLow = -1.1, .zHigh = 2.2, .zTick = -0.5, .angleXDeg = -60, .angleZDeg = 60, .writeTickNumbers = true});
+  render::DrawFrameAndAxes();
   const ScreenPoint p = ProjectPoint(1, -2, -1.1);
   EXPECT_TRUE(ShowsText(p.x - 8 - 2, p.y + 4, "1"));  // walked with the step's size
 }

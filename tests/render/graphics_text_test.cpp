@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "menus/fixed_text.h"
+#include "text/fixed_text.h"
+#include "platform/dos.h"
 #include "platform/graphics.h"
 #include "platform/video_bios.h"
 #include "render/line_primitives.h"
@@ -51,6 +52,22 @@ TEST(DrawMixedText, HalfWidthKatakanaAreSingleBytes) {
   render::DrawMixedText(10, 10, label, 2, 7);
   EXPECT_TRUE(CellShowsSingle(10, 13, 0xB1, 7));
   EXPECT_TRUE(CellShowsSingle(18, 13, 0xB2, 7));
+}
+
+// A code the font has no pattern for: the message at the console cursor,
+// then keys are read until E; the drawing goes on with the next character.
+TEST(DrawMixedText, ACodeWithoutAPatternWaitsForE) {
+  const char label[] = "\x85\x40" "1";
+  for (const char* keys : {"xyEz", "{Down}ez"}) {
+    SCOPED_TRACE(keys);
+    test_support::StartHeadless(keys);
+    render::DrawMixedText(100, 50, label, 3, 7);
+    EXPECT_EQ(test_support::ScreenRow(0), " error Kanji code");
+    EXPECT_TRUE(CellShowsSingle(116, 53, '1', 7));
+    EXPECT_EQ(dos::ReadKey(), 'z');  // nothing after the E was read
+  }
+  test_support::StartHeadless("xyz");
+  EXPECT_TRUE(test_support::RunUntilKeysUsedUp([&] { render::DrawMixedText(100, 50, label, 3, 7); }));
 }
 
 TEST(DrawRomText, IsOpaqueAndClippedAtTheScreenEdge) {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "platform/graphics.h"
 #include "render/view_transform.h"
 #include "support/in_process.h"
@@ -14,9 +17,7 @@ namespace {
 // goes up-right, Z up one pixel per unit above row 300 (Z from -100 to 100).
 void SetUpView() {
   test_support::StartHeadless();
-  render::SetDrawingArea(100, 100 + 400, 0, 200, 300, 300 - 200);
-  render::SetAxesAndView(0.0, 400.0, 100.0, 0.0, 200.0, 100.0, -100.0, 100.0, 50.0, -60, 60);
-  render::CompleteTransform(false);
+  render::BuildViewTransform(render::ViewSetup{.xLeft = 100, .xRight = 100 + 400, .yStart = 0, .yEnd = 200, .zBottom = 300, .zTop = 300 - 200, .xLow = 0.0, .xHigh = 400.0, .xTick = 100.0, .yLow = 0.0, .yHigh = 200.0, .yTick = 100.0, .zLow = -100.0, .zHigh = 100.0, .zTick = 50.0, .angleXDeg = -60, .angleZDeg = 60, .writeTickNumbers = false});
   render::ResetHorizons();
 }
 
@@ -79,9 +80,7 @@ TEST(SurfaceLines, SegmentsToPointsOffTheScreenChangeColour) {
   test_support::StartHeadless();
   // The origin near the bottom, so that a far point of the line lies below
   // the screen.
-  render::SetDrawingArea(100, 500, 0, 200, 450, 450 - 200);
-  render::SetAxesAndView(0.0, 400.0, 100.0, 0.0, 200.0, 100.0, -100.0, 100.0, 50.0, -60, 60);
-  render::CompleteTransform(false);
+  render::BuildViewTransform(render::ViewSetup{.xLeft = 100, .xRight = 500, .yStart = 0, .yEnd = 200, .zBottom = 450, .zTop = 450 - 200, .xLow = 0.0, .xHigh = 400.0, .xTick = 100.0, .yLow = 0.0, .yHigh = 200.0, .yTick = 100.0, .zLow = -100.0, .zHigh = 100.0, .zTick = 50.0, .angleXDeg = -60, .angleZDeg = 60, .writeTickNumbers = false});
   render::ResetHorizons();
   render::BeginSurfaceLine();
   render::PlotSurfacePoint(5, 0, 0, 0);
@@ -90,6 +89,192 @@ TEST(SurfaceLines, SegmentsToPointsOffTheScreenChangeColour) {
   render::PlotSurfacePoint(5, 200, 0, -90);  // below the screen: colour 6, ends on row 479
   const render::ScreenPoint end = render::ProjectPoint(200, 0, -90);
   EXPECT_EQ(graphics::ReadPixel(end.x, 479), 6);
+}
+
+// --- Every step of the hidden-line decision, on lines made pixel by pixel ---
+
+// A view in which a sample can be put on any pixel of rows 10..470: X runs
+// almost level to the right, Z straight up (angleZ 0), Z from -1 to 1 over
+// 460 rows above row 470; every sample has y = 0.
+void SetUpPixelView() {
+  test_support::StartHeadless();
+  render::BuildViewTransform(render::ViewSetup{.xLeft = 0, .xRight = 600, .yStart = 0, .yEnd = 100, .zBottom = 470, .zTop = 10, .xLow = 0.0, .xHigh = 100.0, .xTick = 10.0, .yLow = 0.0, .yHigh = 10.0, .yTick = 1.0, .zLow = -1.0, .zHigh = 1.0, .zTick = 0.5, .angleXDeg = -60, .angleZDeg = 0, .writeTickNumbers = false});
+  render::ResetHorizons();
+}
+
+// A sample of a hand-made line: the pixel it lands on, or a sample outside
+// the Z range.
+struct Sample {
+  int column;
+  int row;  // kOutsideZ: z = zHigh, which breaks the line
+};
+constexpr int kOutsideZ = -1;
+
+// Plots a sample so that it projects onto (column, row).
+void PlotAt(int colour, Sample sample) {
+  const render::ViewTransform& view = render::CurrentView();
+  if (sample.row == kOutsideZ) {
+    render::PlotSurfacePoint(colour, 0.0, 0.0, view.zHigh);
+    return;
+  }
+  const double u = (sample.column - view.screenOriginX) / (std::cos(view.xDirection) * view.scaleX);
+  const double z = (view.scaleZ * view.zLow + view.screenOriginY + u * std::sin(view.xDirection) * view.scaleX -
+                    sample.row) /
+                   view.scaleZ;
+  const render::ScreenPoint p = render::ProjectPoint(view.xOrigin + u, view.yOrigin, z);
+  ASSERT_EQ(p.x, sample.column);
+  ASSERT_EQ(p.y, sample.row);
+  render::PlotSurfacePoint(colour, view.xOrigin + u, view.yOrigin, z);
+}
+
+void PlotLine(int colour, const std::vector<Sample>& samples) {
+  render::BeginSurfaceLine();
+  for (const Sample& sample : samples) PlotAt(colour, sample);
+}
+
+constexpr int kLastColour = 9;
+
+struct HiddenLineCase {
+  const char* what;
+  std::vector<std::vector<Sample>> before;  // lines drawn first (colour 2), moving the horizons
+  std::vector<Sample> line;                 // colour 3, its last sample colour 9
+  bool lastSegmentDrawn;
+  render::PenState penAfter;
+};
+
+TEST(SurfaceLines, EveryStepOfTheHiddenLineDecision) {
+  using render::PenState;
+  const HiddenLineCase cases[] = {
+      // Column 220 has its horizons at row 250; column 310 its lower one at 400.
+      {"on the upper horizon of its own column (not the previous point's)",
+       {{{200, 300}, {210, 250}, {220, 250}}, {{330, 400}, {320, 400}, {310, 400}}},
+       {{300, 100}, {310, 100}, {220, 250}},
+       true,
+       PenState::PenDrawing},
+      // Column 220 has its horizons at rows 100 and 300; the line comes from
+      // column 200, whose lower horizon it set to 200.
+      {"on or below the lower horizon of the previous point's column",
+       {{{240, 100}, {220, 100}, {220, 300}}},
+       {{190, 200}, {200, 200}, {220, 250}},
+       true,
+       PenState::PenDrawing},
+      // Column 200: rows 50..300 (after the line's own step); column 220: 150.
+      {"below the lower horizon of its own column only: hidden, the pen stays down",
+       {{{240, 100}, {200, 100}, {200, 300}}, {{230, 150}, {220, 150}}},
+       {{180, 50}, {200, 50}, {220, 200}},
+       false,
+       PenState::PenDrawing},
+      {"a step down within one column, above the horizons of the run's start",
+       {},
+       {{190, 300}, {200, 300}, {200, 100}, {200, 200}},
+       true,
+       PenState::PenDrawing},
+      {"a step up within one column, above the horizons of the run's start: the pen lifts",
+       {},
+       {{190, 100}, {200, 100}, {200, 300}, {200, 200}},
+       false,
+       PenState::PenUp},
+      // Column 200 has its horizons at row 50 when the run starts.
+      {"a step up within one column, below the horizons of the run's start",
+       {{{210, 50}, {200, 50}}},
+       {{190, 300}, {200, 300}, {200, 100}},
+       true,
+       PenState::PenDrawing},
+      {"a step down within one column, below the horizons of the run's start: the pen lifts",
+       {{{210, 50}, {200, 50}}},
+       {{190, 300}, {200, 300}, {200, 100}, {200, 200}},
+       false,
+       PenState::PenUp},
+      // Column 200: rows 50..350 when the run starts.
+      {"a step within one column between the horizons of the run's start: hidden, the pen stays down",
+       {{{210, 50}, {200, 50}, {200, 350}}},
+       {{190, 20}, {200, 20}, {200, 200}},
+       false,
+       PenState::PenDrawing},
+      // The first run moves column 200 to row 100 and ends; the second run's
+      // start takes the horizons as they are then, so the step up from 300
+      // to 200 is below them (and drawn); with the horizons of the line's
+      // start it would be above them and lift the pen.
+      {"a run that starts after the horizons moved compares with them as they were at its start",
+       {},
+       {{190, 100}, {200, 100}, {210, kOutsideZ}, {180, 300}, {200, 300}, {200, 200}},
+       true,
+       PenState::PenDrawing},
+      {"a point between the horizons with the pen up is hidden and starts nothing",
+       {{{240, 100}, {200, 100}, {200, 300}}},
+       {{200, 200}},
+       false,
+       PenState::PenUp},
+      {"a point on the lower horizon with the pen up starts a run",
+       {{{240, 100}, {200, 100}, {200, 300}}},
+       {{200, 300}},
+       false,
+       PenState::PenStarted},
+      {"the first segment of a run is not drawn",
+       {},
+       {{100, 200}, {110, 210}},
+       false,
+       PenState::PenDrawing},
+      {"the segment after it is",
+       {},
+       {{100, 200}, {110, 210}, {120, 220}},
+       true,
+       PenState::PenDrawing},
+  };
+  for (const HiddenLineCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUpPixelView();
+    for (const std::vector<Sample>& line : c.before) PlotLine(2, line);
+    render::BeginSurfaceLine();
+    for (size_t i = 0; i < c.line.size(); ++i) PlotAt(i + 1 == c.line.size() ? kLastColour : 3, c.line[i]);
+    EXPECT_EQ(CountColour(kLastColour) > 0, c.lastSegmentDrawn);
+    EXPECT_EQ(render::CurrentPenState(), c.penAfter);
+  }
+}
+
+// Horizons move at the columns of accepted samples, to the rows reached,
+// also where the sample is hidden; the start point is not entered.
+TEST(SurfaceLines, HorizonsFollowTheSamplesAfterTheStart) {
+  SetUpPixelView();
+  PlotLine(2, {{240, 100}, {200, 100}, {200, 300}});
+  PlotLine(2, {{230, 150}, {220, 150}});
+  EXPECT_EQ(render::UpperHorizon(240), 1000);
+  EXPECT_EQ(render::UpperHorizon(200), 100);
+  EXPECT_EQ(render::LowerHorizon(200), 300);
+  PlotLine(3, {{180, 50}, {200, 50}, {220, 200}});  // hidden at column 220
+  EXPECT_EQ(CountColour(3), 0);
+  EXPECT_EQ(render::UpperHorizon(220), 150);
+  EXPECT_EQ(render::LowerHorizon(220), 200);
+  EXPECT_EQ(render::UpperHorizon(200), 50);
+  EXPECT_EQ(render::UpperHorizon(210), 1000);  // columns between samples stay as they were
+}
+
+// Each family begins with ResetHorizons: a line hidden by the lines before
+// shows again.
+TEST(SurfaceLines, FreshHorizonsShowWhatTheOldOnesHid) {
+  SetUpPixelView();
+  PlotLine(2, {{100, 100}, {110, 100}, {200, 100}, {300, 100}});
+  PlotLine(2, {{100, 300}, {110, 300}, {200, 300}, {300, 300}});
+  PlotLine(3, {{100, 200}, {110, 200}, {200, 200}, {300, 200}});
+  EXPECT_EQ(CountColour(3), 0);
+  render::ResetHorizons();
+  EXPECT_EQ(render::CurrentPenState(), render::PenState::PenUp);
+  for (int column : {110, 200, 300}) {
+    EXPECT_EQ(render::UpperHorizon(column), 1000) << column;
+    EXPECT_EQ(render::LowerHorizon(column), 0) << column;
+  }
+  PlotLine(4, {{100, 200}, {110, 200}, {200, 200}, {300, 200}});
+  EXPECT_EQ(graphics::ReadPixel(150, 200), 4);
+  EXPECT_EQ(graphics::ReadPixel(300, 200), 4);
+}
+
+TEST(SurfaceLines, ASegmentBeyondTheRightEdgeEndsOnItInTheNextColour) {
+  SetUpPixelView();
+  PlotLine(5, {{500, 200}, {520, 200}, {700, 200}});
+  EXPECT_EQ(graphics::ReadPixel(639, 200), 6);
+  EXPECT_EQ(render::UpperHorizon(639), 200);
+  PlotLine(5, {{800, 100}, {820, 100}});  // pen up beyond the horizons' columns: hidden
+  EXPECT_EQ(render::CurrentPenState(), render::PenState::PenUp);
 }
 
 }  // namespace

@@ -16,9 +16,7 @@ constexpr double kDegree = 180.0 / 3.1415926536;
 
 // The built-in definition's axes and view.
 void SetUpBuiltInView(double angleX = -60, double angleZ = 60) {
-  render::SetDrawingArea(300, 300 + 160, 0, 160, 250, 250 - 300);
-  render::SetAxesAndView(0.0, 2.8, 1.0, -2.0, 4.0, 1.0, -1.1, 2.2, 1.0, angleX, angleZ);
-  render::CompleteTransform(true);
+  render::BuildViewTransform(render::ViewSetup{.xLeft = 300, .xRight = 300 + 160, .yStart = 0, .yEnd = 160, .zBottom = 250, .zTop = 250 - 300, .xLow = 0.0, .xHigh = 2.8, .xTick = 1.0, .yLow = -2.0, .yHigh = 4.0, .yTick = 1.0, .zLow = -1.1, .zHigh = 2.2, .zTick = 1.0, .angleXDeg = angleX, .angleZDeg = angleZ, .writeTickNumbers = true});
 }
 
 TEST(ViewTransform, TheBuiltInViewGivesItsNumbers) {
@@ -58,9 +56,7 @@ TEST(ViewTransform, PositiveAndZeroXAnglesTurnTheXAxisLeft) {
 }
 
 TEST(ViewTransform, AxisOriginsAndAZRangeAboveZero) {
-  render::SetDrawingArea(300, 460, 0, 160, 250, -50);
-  render::SetAxesAndView(0.005, 1.0, 1.0, 0.02, 1.0, 1.0, 10.0, 20.0, 1.0, -60, 60);
-  render::CompleteTransform(true);
+  render::BuildViewTransform(render::ViewSetup{.xLeft = 300, .xRight = 460, .yStart = 0, .yEnd = 160, .zBottom = 250, .zTop = -50, .xLow = 0.005, .xHigh = 1.0, .xTick = 1.0, .yLow = 0.02, .yHigh = 1.0, .yTick = 1.0, .zLow = 10.0, .zHigh = 20.0, .zTick = 1.0, .angleXDeg = -60, .angleZDeg = 60, .writeTickNumbers = true});
   const render::ViewTransform& view = CurrentView();
   EXPECT_EQ(view.xOrigin, 0.0);   // starts just above 0: the axis starts at 0
   EXPECT_EQ(view.yOrigin, 0.02);

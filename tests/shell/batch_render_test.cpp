@@ -2,10 +2,14 @@
 // typing the same definition into the menu and choosing Draw, nothing may
 // wait for a key, and the exit status must tell a script what happened.
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -191,6 +195,8 @@ TEST(BatchRender, BadOptionValuesEndWithStatusTwoAndSayWhy) {
       {{"--name", "😀"}, "--name wants 1 to 44 bytes"},
       {{"--keys", "{Enter}", "--headless"}, "--render types no keys"},
       {{"--grid"}, "--grid needs a value"},
+      {{"--vector-background", "grey"}, "--vector-background wants black or white"},
+      {{"--vector-background"}, "--vector-background needs a value"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -229,9 +235,85 @@ TEST(BatchRender, FloatingPointQuestionIsAnsweredYes) {
   ASSERT_EQ(batch.run.exitStatus, 0) << batch.run.standardError;
   EXPECT_TRUE(batch.written);
   const std::string& messages = batch.run.standardError;
-  EXPECT_NE(messages.find("morvat: 計算エラーが発生した！  Overflow   続けますか Y/N:\n"), std::string::npos) << messages;
+  EXPECT_NE(messages.find("morvat: 計算エラーが発生した！  Overflow   続けますか Y/N: "
+                          "[batch run: answered Y, which goes on computing]\n"),
+            std::string::npos)
+      << messages;
   EXPECT_NE(messages.find("more times)\n"), std::string::npos);
   EXPECT_NE(messages.find("morvat: 実数オーバーフローがあった\n"), std::string::npos);
+}
+
+// An axis name with a character the font has no pattern for: the window
+// waits for E there; a batch run answers E, says so, and draws on.
+TEST(BatchRender, ACharacterWithoutAPatternIsAnsweredE) {
+  struct Case {
+    const char* name;
+    std::string file;
+    const char* code;
+  };
+  const std::string axes = "4.0, -2.0, 1.0 \"Y\"\n2.2, -1.1, 1.0 \"Z\"\n-60 60\nA=1\n";
+  std::string strayByte = test_support::ReadFile(kExamples + "/japanese.fx");
+  strayByte.insert(strayByte.find('\n') - 2, "\xE9");  // no longer UTF-8: read as Shift-JIS
+  const Case cases[] = {
+      // The smallest file found: a lone lead byte as the X axis name.
+      {"lone_lead_byte", "Sin(x)\n2.8, 0.0, 1.0 \"\x82\"\n" + axes, "82 00"},
+      {"shift_jis_8540", "Sin(x)\n2.8, 0.0, 1.0 \"\x85\x40\"\n" + axes, "85 40"},
+      {"utf8_private_use", "; UTF-8 ラベル\nSin(x)\n2.8, 0.0, 1.0 \"\xEE\x80\x80\"\n" + axes, "F0 40"},
+      {"stray_byte", strayByte, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Batch batch = RunBatch(std::string("batch_no_pattern_") + c.name, {WriteFixture(std::string(c.name) + ".fx", c.file)});
+    ASSERT_TRUE(batch.run.endedInTime);
+    EXPECT_EQ(batch.run.exitStatus, 0) << batch.run.standardError;
+    EXPECT_TRUE(batch.written);
+    const std::string answer = std::string("morvat: error Kanji code [batch run: answered E, which goes on with the "
+                                           "next character (the font has no pattern for ") +
+                               (c.code != nullptr ? c.code : "");
+    EXPECT_NE(batch.run.standardError.find(answer), std::string::npos) << batch.run.standardError;
+  }
+}
+
+// No batch run waits for ever: every definition file of the fuzz corpus
+// is drawn, or refused, and the run ends.
+TEST(BatchRender, EverySeedOfTheDefinitionFileCorpusEnds) {
+  const std::string corpus = std::string(SOURCE_DIR) + "/fuzz/corpus/definition_file";
+  DIR* folder = opendir(corpus.c_str());
+  ASSERT_NE(folder, nullptr);
+  int seeds = 0;
+  while (const dirent* entry = readdir(folder)) {
+    if (entry->d_name[0] == '.') continue;
+    ++seeds;
+    const std::string seed = corpus + "/" + entry->d_name;
+    const ProgramRun run = RunWithArguments("batch_seed", {seed, "--render", OutputPath("batch_seed.png")});
+    EXPECT_TRUE(run.endedInTime) << seed;
+    EXPECT_TRUE(run.exitStatus == 0 || run.exitStatus == 1) << seed << "\n" << run.standardError;
+  }
+  closedir(folder);
+  EXPECT_GT(seeds, 100);
+}
+
+// Every step of a power that raises an exception asks; a batch run answers
+// each (the counts are those of carrying out every step on its own).
+TEST(BatchRender, EveryDialogueOfALongPowerIsAnswered) {
+  const Batch batch = RunBatch("batch_long_power", {"--formula", "X^4000"});
+  ASSERT_EQ(batch.run.exitStatus, 0) << batch.run.standardError;
+  uint64_t underflows = 0;
+  uint64_t overflows = 0;
+  uint64_t* last = nullptr;
+  std::istringstream lines(batch.run.standardError);
+  for (std::string line; std::getline(lines, line);) {
+    unsigned long long more = 0;
+    if (line.find("続けますか Y/N: [batch run: answered Y") != std::string::npos) {
+      last = line.find(" Underflow ") != std::string::npos ? &underflows : &overflows;
+      ++*last;
+    } else if (last != nullptr && std::sscanf(line.c_str(), "morvat: (the same %llu more times)", &more) == 1) {
+      *last += more;
+    }
+  }
+  EXPECT_EQ(underflows, 1537549u);
+  EXPECT_EQ(overflows, 3457u);
+  EXPECT_NE(batch.run.standardError.find("morvat: 実数オーバーフローがあった"), std::string::npos);
 }
 
 TEST(BatchRender, PngScaleMakesEveryPixelASharpBlock) {

@@ -1,12 +1,16 @@
 #include "support/run_program.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <sstream>
 
@@ -17,6 +21,28 @@ extern char** environ;
 
 namespace test_support {
 namespace {
+
+// A run that hangs is killed after this long, so that the test fails and
+// the suite goes on.
+constexpr int kLongestRunMs = 120000;
+
+// Waits for the program to end; false when it was killed for taking too long.
+bool WaitForEnd(pid_t pid, int& status) {
+  const int pidFd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  bool inTime = true;
+  if (pidFd >= 0) {
+    pollfd ended{pidFd, POLLIN, 0};
+    int ready = 0;
+    do {
+      ready = poll(&ended, 1, kLongestRunMs);
+    } while (ready < 0 && errno == EINTR);
+    inTime = ready != 0;
+    close(pidFd);
+    if (!inTime) kill(pid, SIGKILL);
+  }
+  waitpid(pid, &status, 0);
+  return inTime;
+}
 
 std::string TrimRight(std::string text) {
   while (!text.empty() && text.back() == ' ') text.pop_back();
@@ -92,12 +118,13 @@ ProgramRun RunWithArguments(const std::string& name, const std::vector<std::stri
   pid_t pid = 0;
   if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
     int status = 0;
-    waitpid(pid, &status, 0);
+    run.endedInTime = WaitForEnd(pid, status);
     run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
   posix_spawn_file_actions_destroy(&actions);
   run.standardOutput = ReadFile(outPath);
   run.standardError = ReadFile(errPath);
+  if (!run.endedInTime) run.standardError += "(killed: the run took longer than two minutes)\n";
   return run;
 }
 

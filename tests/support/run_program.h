@@ -13,6 +13,7 @@ struct ProgramRun {
   std::string standardOutput;
   std::string standardError;
   std::vector<uint8_t> screen;  // 640 x 480 colour numbers; empty without a screenshot
+  bool endedInTime{true};       // false: killed after two minutes (a hang)
 
   // The text on a screen row (UTF-8), trailing blanks removed.
   std::string Row(int row) const;

@@ -29,10 +29,13 @@ EXAMPLES = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__
 IDLE = ("window.Module && Module.zerlinPage && Module.zerlinPage.events.length === 0 &&"
         " Module.zerlinPage.waiter !== null")
 
-# The canvas read back as colour numbers (255: a colour of no palette entry).
+# The canvas read back as colour numbers (255: a colour of no palette entry),
+# as it was when the program waited for a key after the last one: the menu's
+# idle rounds after that may change it (one clears the row under the title),
+# and a headless run ends at that wait.
 READ_SCREEN = """(() => {
   const page = Module.zerlinPage;
-  const rgba = page.context.getImageData(0, 0, 640, 480).data;
+  const rgba = page.canvasAfterInput.data;
   const numbers = new Map(page.palette.map((colour, index) => [colour, index]));
   const out = new Uint8Array(640 * 480);
   for (let i = 0; i < out.length; ++i) {
@@ -86,7 +89,11 @@ class Run:
     def open(self, query=""):
         separator = "&" if query else ""
         self.browser.open(self.server.url(f"index.html?clock={CLOCK.replace(' ', '%20')}{separator}{query}"))
+        self.record_canvas()
+
+    def record_canvas(self):
         self.browser.wait_for(IDLE)
+        self.browser.evaluate("Module.zerlinPage.recordCanvas = true")
 
     def press(self, name):
         down, up = cdp.key_events(name)
@@ -233,12 +240,12 @@ def scenario_hardcopy(run):
     subprocess.run([run.options.escp2png, stream_path, picture_path], check=True)
     grey, width, height = cdp.decode_png(picture_path)
     shown = base64.b64decode(run.browser.evaluate(
-        "(() => { const c = document.getElementById('zerlin-printout-picture');"
+        "(() => { const c = document.querySelector('.zerlin-printout-picture[data-copy=\"1\"]');"
         " const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;"
         " const g = new Uint8Array(c.width * c.height); for (let i = 0; i < g.length; ++i) g[i] = d[4 * i];"
         " let t = ''; for (let i = 0; i < g.length; i += 0x8000) t += String.fromCharCode.apply(null,"
         " g.subarray(i, i + 0x8000)); return btoa(t); })()"))
-    size = run.browser.evaluate("(() => { const c = document.getElementById('zerlin-printout-picture');"
+    size = run.browser.evaluate("(() => { const c = document.querySelector('.zerlin-printout-picture[data-copy=\"1\"]');"
                                 " return [c.width, c.height]; })()")
     if tuple(size) != (width, height) or shown != grey:
         raise Failure(f"the page's picture of the paper ({size}) is not escp2png's ({width} x {height})")
@@ -306,7 +313,7 @@ def scenario_file(run):
     run.browser.send("DOM.setFileInputFiles", {"nodeId": node["nodeId"],
                                                "files": [os.path.abspath(os.path.join(EXAMPLES, "saddle.fx"))]})
     run.browser.wait_event("Page.loadEventFired")
-    run.browser.wait_for(IDLE)
+    run.record_canvas()
     run.compare("file-picked", run.screen(), run.headless("file-picked", "", ["saddle.fx", "-M", "-C12"], cwd=EXAMPLES))
 
 

@@ -43,12 +43,9 @@ keys="$(script "${first[@]}"){Shot:$out/headless_midway.png}$(script "${last[@]}
 "$morvat" --headless --clock "$clock" --keys "$keys" --screenshot "$out/headless_end.png" ||
   { echo "headless run failed"; exit 1; }
 
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1400x1100x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null; [ -n "${app:-}" ] && kill $app 2>/dev/null' EXIT
-export DISPLAY=$display
-for ((i = 0; i < 50; i++)); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+. "$(dirname "$0")/virtual_display.sh"
+trap 'kill ${xvfb:-} 2>/dev/null; [ -n "${app:-}" ] && kill $app 2>/dev/null' EXIT
+start_virtual_display 1400x1100 "$out/xvfb.log"
 
 SDL_AUDIODRIVER=dummy "$morvat" --clock "$clock" --screenshot "$out/window_end.png" >"$out/window.stdout" 2>"$out/window.stderr" &
 app=$!

@@ -1,47 +1,42 @@
 // The front end of window runs: an SDL window that shows the framebuffer at
-// the largest integer scale that fits, with the console cursor and the mouse
-// pointer drawn over it; keys and typed text from the window; tones through
-// the sound device when there is one.
+// the largest integer scale that fits, centred, with the console cursor and
+// the mouse pointer drawn over it; keys and typed text from the window; tones
+// through the sound device when there is one.
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
-#include <vector>
 
-#include "platform/cp932.h"
 #include "platform/front_end.h"
-#include "platform/keyboard_queue.h"
 #include "platform/palette.h"
 #include "platform/platform.h"
-#include "platform/platform_internal.h"
+#include "platform/screen_size.h"
 #include "platform/sdl/sdl_key_map.h"
-#include "platform/speaker.h"
+#include "platform/sdl/tone_queue.h"
+#include "platform/sdl/window_manager.h"
 
 namespace platform {
-
-
 namespace {
 
-constexpr int kScreenWidthPx = 640;
-constexpr int kScreenHeightPx = 480;
-constexpr int kCellWidthPx = 8;
-constexpr int kCellHeightPx = 16;
+constexpr int kScreenWidthPx = screen::kWidthPx;
+constexpr int kScreenHeightPx = screen::kHeightPx;
+constexpr int kCellWidthPx = screen::kCellWidthPx;
+constexpr int kCellHeightPx = screen::kCellHeightPx;
 constexpr uint64_t kBlinkIntervalMs = 500;
-// How long an idle wait lasts when no blink is due: long enough to use no
-// processor time, short enough for the caller to look around now and then.
-constexpr uint32_t kIdleWaitMs = 250;
 // How often a busy program's checks for a key look at the window.
 constexpr uint64_t kPollIntervalMs = 5;
 
-constexpr int kBeepFrequencyHz = 1000;
-constexpr int kBeepDurationMs = 200;
+// How long the title bar says where a screen was saved.
+constexpr uint64_t kSavedTitleMs = 4000;
+constexpr const char* kTitle = "Zerlin";
+
 constexpr int kWantedSampleRateHz = 44100;
-constexpr double kToneAmplitude = 0.15 * 32767.0;
-// A short ramp at both ends of a tone keeps the speaker from clicking.
-constexpr int kToneFadeMs = 5;
 
 constexpr std::array<uint32_t, 16> MakeTextureColours() {
   std::array<uint32_t, 16> colours{};
@@ -60,27 +55,27 @@ constexpr const char* kPointerShape[] = {
 };
 constexpr size_t kPointerMaxRuns = 32;
 
-// A square wave like the PC speaker's, faded in and out.
-void FillToneSamples(std::vector<int16_t>& samples, int frequencyHz, int sampleRateHz) {
-  const size_t count = samples.size();
-  const size_t fadeSamples =
-      std::min(count / 2, static_cast<size_t>(sampleRateHz) * kToneFadeMs / 1000);
-  const double cyclesPerSample = static_cast<double>(frequencyHz) / sampleRateHz;
-  double phase = 0.0;
-  for (size_t index = 0; index < count; ++index) {
-    double level = phase < 0.5 ? kToneAmplitude : -kToneAmplitude;
-    const size_t fromEnd = count - 1 - index;
-    const size_t fromEdge = std::min(index, fromEnd);
-    if (fromEdge < fadeSamples) level *= static_cast<double>(fromEdge) / fadeSamples;
-    samples[index] = static_cast<int16_t>(level);
-    phase += cyclesPerSample;
-    if (phase >= 1.0) phase -= 1.0;
+// The sound library's own complaints (eight lines of them when there is no
+// sound card) are not for the user: without a device the beeps are silent.
+using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int error, const char* format,
+                                  ...);
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void SilenceAlsa() {
+  // Loaded here, before SDL loads it, and kept, so that the handler is the
+  // one SDL's sound driver meets.
+  void* library = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) return;
+  using SetHandler = int (*)(AlsaErrorHandler);
+  if (auto setHandler = reinterpret_cast<SetHandler>(dlsym(library, "snd_lib_error_set_handler"))) {
+    setHandler(IgnoreAlsaError);
   }
 }
 
 class SdlFrontEnd final : public FrontEnd {
  public:
-  explicit SdlFrontEnd(const Options& options) : requestedScale_(options.windowScale) {}
+  explicit SdlFrontEnd(const Options& options)
+      : requestedScale_(options.windowScale), scaleGiven_(options.windowScaleGiven) {}
   ~SdlFrontEnd() override { Close(); }
 
   SdlFrontEnd(const SdlFrontEnd&) = delete;
@@ -99,16 +94,18 @@ class SdlFrontEnd final : public FrontEnd {
     videoStarted_ = true;
 
     const int scale = FittingScale();
-    window_ = SDL_CreateWindow("Zerlin", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                kScreenWidthPx * scale, kScreenHeightPx * scale,
                                SDL_WINDOW_RESIZABLE);
     if (window_ == nullptr) return FailOpen(reason);
-    SDL_SetWindowMinimumSize(window_, kScreenWidthPx, kScreenHeightPx);
 
     // No vsync: a present must never hold the program up.
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (renderer_ == nullptr) return FailOpen(reason);
+    // Only now: a renderer may make the window anew (for OpenGL on X11),
+    // and what the window manager was told of its least size goes with it.
+    SDL_SetWindowMinimumSize(window_, kScreenWidthPx, kScreenHeightPx);
     if (SDL_RenderSetLogicalSize(renderer_, kScreenWidthPx, kScreenHeightPx) != 0 ||
         SDL_RenderSetIntegerScale(renderer_, SDL_TRUE) != 0) {
       return FailOpen(reason);
@@ -131,65 +128,49 @@ class SdlFrontEnd final : public FrontEnd {
     Render();
   }
 
-  void AwaitInput() override {
+  void WaitEvents(int timeoutMs, std::vector<InputEvent>& events) override {
     if (!videoStarted_) return;
-    uint32_t timeoutMs = kIdleWaitMs;
-    if (overlay_.cursorVisible) {
-      const uint64_t nowMs = SDL_GetTicks64();
-      timeoutMs = nowMs >= nextBlinkMs_ ? 0 : static_cast<uint32_t>(nextBlinkMs_ - nowMs);
-    }
+    events_ = &events;
+    const uint64_t nowMs = SDL_GetTicks64();
+    uint64_t wakeMs = nowMs + static_cast<uint64_t>(std::max(0, timeoutMs));
+    if (overlay_.cursorVisible) wakeMs = std::min(wakeMs, nextBlinkMs_);
+    if (titleResetMs_ != 0) wakeMs = std::min(wakeMs, titleResetMs_);
+    const uint32_t waitMs = wakeMs <= nowMs ? 0 : static_cast<uint32_t>(wakeMs - nowMs);
     SDL_Event event;
-    const bool gotEvent =
-        timeoutMs == 0 ? SDL_PollEvent(&event) != 0 : SDL_WaitEventTimeout(&event, timeoutMs) != 0;
+    const bool gotEvent = waitMs == 0 ? SDL_PollEvent(&event) != 0 : SDL_WaitEventTimeout(&event, waitMs) != 0;
     if (gotEvent) HandleEvent(event);
     FinishInput();
+    events_ = nullptr;
   }
 
-  void PollInput(Poll) override {
+  void PollEvents(std::vector<InputEvent>& events) override {
     if (!videoStarted_) return;
     // Looking at the window costs microseconds, and a busy program may ask
     // far more often than anyone can type.
     const uint64_t nowMs = SDL_GetTicks64();
     if (nowMs - lastPollMs_ < kPollIntervalMs) return;
     lastPollMs_ = nowMs;
+    events_ = &events;
     FinishInput();
+    events_ = nullptr;
   }
 
-  void Tone(int frequencyHz, int durationMs) override {
-    if (durationMs <= 0) return;
-    if (!videoStarted_) {
-      SDL_Delay(static_cast<uint32_t>(durationMs));
-      return;
-    }
-    Render();
-    const uint64_t endMs = SDL_GetTicks64() + static_cast<uint64_t>(durationMs);
-    StartTone(frequencyHz, durationMs);
-    // The window stays alive while the tone sounds: keys typed meanwhile are
-    // kept, and a cover or resize is drawn again.
-    for (uint64_t nowMs = SDL_GetTicks64(); nowMs < endMs; nowMs = SDL_GetTicks64()) {
-      uint64_t waitMs = endMs - nowMs;
-      if (overlay_.cursorVisible) {
-        waitMs = std::min(waitMs, nextBlinkMs_ > nowMs ? nextBlinkMs_ - nowMs : uint64_t{1});
-      }
-      SDL_Event event;
-      if (SDL_WaitEventTimeout(&event, static_cast<int>(waitMs)) != 0) HandleEvent(event);
-      HandlePendingEvents();
-      AdvanceBlink(SDL_GetTicks64());
-      if (renderWanted_) Render();
-    }
+  // The sound device plays the tone from its own thread.
+  void StartTone(int frequencyHz, int durationMs) override {
+    if (durationMs <= 0 || !videoStarted_ || !OpenAudio()) return;
+    SDL_LockAudioDevice(audioDevice_);
+    toneQueue_->Add(frequencyHz, durationMs);
+    SDL_UnlockAudioDevice(audioDevice_);
   }
 
-  bool TakePointerMotion(int& xPx, int& yPx) override {
-    if (!pointerMoved_) return false;
-    pointerMoved_ = false;
-    xPx = motionXPx_;
-    yPx = motionYPx_;
-    return true;
+  void ShowNote(const std::string& noteUtf8) override {
+    if (window_ == nullptr) return;
+    const std::string title = std::string(kTitle) + " - " + noteUtf8;
+    SDL_SetWindowTitle(window_, title.c_str());
+    titleResetMs_ = SDL_GetTicks64() + kSavedTitleMs;
   }
 
   void MovePointer(int xPx, int yPx) override {
-    // A motion the program has not taken yet is older than this placement.
-    pointerMoved_ = false;
     if (window_ == nullptr) return;
     if (SDL_GetMouseFocus() != window_) {
       // The real pointer goes there when it first comes over the window.
@@ -224,6 +205,7 @@ class SdlFrontEnd final : public FrontEnd {
     }
     // Nothing may start the sound again once the window is gone.
     audio_ = AudioState::Unavailable;
+    toneQueue_.reset();
     if (videoStarted_ && window_ != nullptr) SDL_StopTextInput();
     if (texture_ != nullptr) {
       SDL_DestroyTexture(texture_);
@@ -273,7 +255,7 @@ class SdlFrontEnd final : public FrontEnd {
   }
 
   // The scale asked for, made smaller while the window would not fit the
-  // display.
+  // display. A user who chose the scale is told.
   int FittingScale() const {
     int scale = std::max(1, requestedScale_);
     SDL_Rect usable;
@@ -281,6 +263,13 @@ class SdlFrontEnd final : public FrontEnd {
       while (scale > 1 &&
              (kScreenWidthPx * scale > usable.w || kScreenHeightPx * scale > usable.h)) {
         --scale;
+      }
+      if (scale < requestedScale_ && scaleGiven_) {
+        std::fprintf(stderr,
+                     "morvat: the window opens at scale %d (%d x %d), since scale %d (%d x %d) would not fit "
+                     "the screen's %d x %d\n",
+                     scale, kScreenWidthPx * scale, kScreenHeightPx * scale, requestedScale_,
+                     kScreenWidthPx * requestedScale_, kScreenHeightPx * requestedScale_, usable.w, usable.h);
       }
     }
     return scale;
@@ -409,21 +398,24 @@ class SdlFrontEnd final : public FrontEnd {
 
   void FinishInput() {
     HandlePendingEvents();
-    AdvanceBlink(SDL_GetTicks64());
-    if (renderWanted_) Render();
-    // The beep for untypable text waits until the events are handled, since
-    // a tone handles events itself. It goes through the speaker so that it is
-    // counted like every other beep.
-    if (beepWanted_) {
-      beepWanted_ = false;
-      speaker::Tone(kBeepFrequencyHz, kBeepDurationMs);
+    const uint64_t nowMs = SDL_GetTicks64();
+    AdvanceBlink(nowMs);
+    if (titleResetMs_ != 0 && nowMs >= titleResetMs_) {
+      titleResetMs_ = 0;
+      SDL_SetWindowTitle(window_, kTitle);
     }
+    if (renderWanted_) Render();
+  }
+
+  void Report(InputEvent event) {
+    if (events_ != nullptr) events_->push_back(std::move(event));
   }
 
   void HandleEvent(const SDL_Event& event) {
     switch (event.type) {
       case SDL_QUIT:
-        EndRun(0);
+        Report(InputEvent::Of(InputEvent::Kind::Quit));
+        break;
       case SDL_KEYDOWN:
         HandleKeyDown(event.key.keysym);
         break;
@@ -462,7 +454,13 @@ class SdlFrontEnd final : public FrontEnd {
     controlTextSuppressed_ = (keysym.mod & KMOD_CTRL) != 0 && (keysym.mod & KMOD_ALT) == 0;
     switch (sdl_keys::WindowCommandForKeyDown(keysym.sym, keysym.mod)) {
       case sdl_keys::WindowCommand::SaveScreen:
-        SaveScreen();
+        Report(InputEvent::Of(InputEvent::Kind::SaveScreen));
+        return;
+      case sdl_keys::WindowCommand::SaveScreenAsSvg:
+        Report(InputEvent::Of(InputEvent::Kind::SaveScreenAsSvg));
+        return;
+      case sdl_keys::WindowCommand::SaveDefinition:
+        Report(InputEvent::Of(InputEvent::Kind::SaveDefinition));
         return;
       case sdl_keys::WindowCommand::ToggleFullScreen:
         ToggleFullScreen();
@@ -473,42 +471,71 @@ class SdlFrontEnd final : public FrontEnd {
     const sdl_keys::KeyBytes bytes = sdl_keys::KeyBytesForKeyDown(keysym.sym, keysym.mod);
     switch (bytes.kind) {
       case sdl_keys::KeyBytes::Kind::Byte:
-        keyboard_queue::Push(bytes.code);
+        Report(InputEvent::KeyByte(InputEvent::Kind::Key, bytes.code));
         break;
       case sdl_keys::KeyBytes::Kind::Extended:
-        keyboard_queue::PushExtended(bytes.code);
+        Report(InputEvent::KeyByte(InputEvent::Kind::ExtendedKey, bytes.code));
         break;
       case sdl_keys::KeyBytes::Kind::None:
         break;
     }
   }
 
-  // The screen as the program drew it (no cursor, no pointer) goes to a
-  // file named by the date and time; the title bar says where, since the
-  // 640 x 480 screen is the program's own.
-  void SaveScreen() {
-    std::string path;
-    std::string error;
-    const std::string title = SaveScreenNamedByTime(path, error) ? "Zerlin - screen saved as " + path
-                                                                 : "Zerlin - screen not saved: " + error;
-    SDL_SetWindowTitle(window_, title.c_str());
+  void ToggleFullScreen() {
+    if (coveringDisplay_) {
+      SDL_SetWindowSize(window_, windowedBounds_.w, windowedBounds_.h);
+      SDL_SetWindowPosition(window_, windowedBounds_.x, windowedBounds_.y);
+      coveringDisplay_ = false;
+    } else if (FullScreenBySystem()) {
+      SDL_SetWindowFullscreen(window_, 0);
+    } else if (window_manager::MakesWindowsFullScreen(window_)) {
+      // The desktop's own mode: no mode switch, the picture scaled to fit.
+      SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+      // Nothing would answer the request: only SDL's idea of the window's
+      // size would change, and the picture would be drawn for a window that
+      // is not there. The window itself covers the display instead.
+      CoverDisplay();
+      coveringDisplay_ = true;
+    }
+    FitPicture();
   }
 
-  void ToggleFullScreen() {
-    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    // The desktop's own mode: no mode switch, the picture scaled to fit.
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  bool FullScreenBySystem() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
+
+  void CoverDisplay() {
+    SDL_GetWindowPosition(window_, &windowedBounds_.x, &windowedBounds_.y);
+    SDL_GetWindowSize(window_, &windowedBounds_.w, &windowedBounds_.h);
+    SDL_Rect display{0, 0, kScreenWidthPx, kScreenHeightPx};
+    const int displayIndex = SDL_GetWindowDisplayIndex(window_);
+    if (displayIndex >= 0) SDL_GetDisplayBounds(displayIndex, &display);
+    SDL_SetWindowPosition(window_, display.x, display.y);
+    SDL_SetWindowSize(window_, display.w, display.h);
+  }
+
+  // The picture at the largest whole scale the window holds, centred. The
+  // renderer is told again after every change of size, since a change that
+  // SDL made itself reaches it through no event.
+  void FitPicture() {
+    SDL_RenderSetLogicalSize(renderer_, kScreenWidthPx, kScreenHeightPx);
+    PlaceTextInput();
     renderWanted_ = true;
+  }
+
+  // A window manager may let the window be made smaller than its least size,
+  // and without one nothing keeps it from that.
+  void KeepLeastSize() {
+    if (coveringDisplay_ || FullScreenBySystem()) return;
+    int widthPx = 0;
+    int heightPx = 0;
+    SDL_GetWindowSize(window_, &widthPx, &heightPx);
+    if (widthPx >= kScreenWidthPx && heightPx >= kScreenHeightPx) return;
+    SDL_SetWindowSize(window_, std::max(widthPx, kScreenWidthPx), std::max(heightPx, kScreenHeightPx));
   }
 
   void HandleText(const char* utf8) {
     if (controlTextSuppressed_) return;
-    int dropped = 0;
-    const std::string text = cp932::FromUtf8(utf8, &dropped);
-    for (char byte : text) {
-      keyboard_queue::Push(static_cast<uint8_t>(byte), keyboard_queue::Source::Text);
-    }
-    if (dropped > 0) beepWanted_ = true;
+    Report(InputEvent::TypedText(utf8));
   }
 
   // The renderer has already turned the position into screen pixels (its
@@ -521,7 +548,7 @@ class SdlFrontEnd final : public FrontEnd {
     }
     motionXPx_ = std::clamp(xPx, 0, kScreenWidthPx - 1);
     motionYPx_ = std::clamp(yPx, 0, kScreenHeightPx - 1);
-    pointerMoved_ = true;
+    Report(InputEvent::Motion(motionXPx_, motionYPx_));
     // The arrow follows at once, before the program takes the motion.
     if (overlay_.pointerVisible &&
         (overlay_.pointerXPx != motionXPx_ || overlay_.pointerYPx != motionYPx_)) {
@@ -535,8 +562,8 @@ class SdlFrontEnd final : public FrontEnd {
     switch (windowEvent) {
       case SDL_WINDOWEVENT_SIZE_CHANGED:
       case SDL_WINDOWEVENT_RESIZED:
-        PlaceTextInput();
-        renderWanted_ = true;
+        KeepLeastSize();
+        FitPicture();
         break;
       case SDL_WINDOWEVENT_EXPOSED:
       case SDL_WINDOWEVENT_SHOWN:
@@ -553,6 +580,7 @@ class SdlFrontEnd final : public FrontEnd {
   bool OpenAudio() {
     if (audio_ != AudioState::Untried) return audio_ == AudioState::Ready;
     audio_ = AudioState::Unavailable;
+    SilenceAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     audioStarted_ = true;
     SDL_AudioSpec wanted{};
@@ -560,6 +588,8 @@ class SdlFrontEnd final : public FrontEnd {
     wanted.format = AUDIO_S16SYS;
     wanted.channels = 1;
     wanted.samples = 1024;
+    wanted.callback = FillAudio;
+    wanted.userdata = this;
     SDL_AudioSpec obtained{};
     audioDevice_ =
         SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
@@ -570,25 +600,24 @@ class SdlFrontEnd final : public FrontEnd {
       audioStarted_ = false;
       return false;
     }
-    sampleRateHz_ = obtained.freq;
+    toneQueue_.emplace(obtained.freq);
+    // The device plays from now on, silence between the tones: SDL's sound
+    // thread runs even while a device is paused, so pausing would save
+    // nothing.
+    SDL_PauseAudioDevice(audioDevice_, 0);
     audio_ = AudioState::Ready;
     return true;
   }
 
-  void StartTone(int frequencyHz, int durationMs) {
-    if (!OpenAudio()) return;
-    // A tone the device cannot carry is silence of the same length.
-    if (frequencyHz <= 0 || frequencyHz >= sampleRateHz_ / 2) return;
-    const size_t count = static_cast<size_t>(sampleRateHz_) * static_cast<size_t>(durationMs) / 1000;
-    if (count == 0) return;
-    toneSamples_.resize(count);
-    FillToneSamples(toneSamples_, frequencyHz, sampleRateHz_);
-    SDL_QueueAudio(audioDevice_, toneSamples_.data(),
-                   static_cast<uint32_t>(count * sizeof(int16_t)));
-    SDL_PauseAudioDevice(audioDevice_, 0);
+  // Runs on the sound device's thread, with the device locked.
+  static void FillAudio(void* userdata, uint8_t* stream, int lengthBytes) {
+    auto* frontEnd = static_cast<SdlFrontEnd*>(userdata);
+    const size_t count = static_cast<size_t>(lengthBytes) / sizeof(int16_t);
+    frontEnd->toneQueue_->Fill(reinterpret_cast<int16_t*>(stream), count);
   }
 
   int requestedScale_;
+  bool scaleGiven_;
   bool videoStarted_{false};
   SDL_Window* window_{nullptr};
   SDL_Renderer* renderer_{nullptr};
@@ -607,19 +636,24 @@ class SdlFrontEnd final : public FrontEnd {
 
   int motionXPx_{0};
   int motionYPx_{0};
-  bool pointerMoved_{false};
   bool placementPending_{false};
   int placementXPx_{0};
   int placementYPx_{0};
 
   bool controlTextSuppressed_{false};
-  bool beepWanted_{false};
+  // Where the events of the current wait or poll go.
+  std::vector<InputEvent>* events_{nullptr};
+  uint64_t titleResetMs_{0};  // 0: the plain title is shown
+
+  // Full screen without a window manager: the window covers the display, and
+  // goes back to these bounds.
+  bool coveringDisplay_{false};
+  SDL_Rect windowedBounds_{};
 
   AudioState audio_{AudioState::Untried};
   bool audioStarted_{false};
   SDL_AudioDeviceID audioDevice_{0};
-  int sampleRateHz_{0};
-  std::vector<int16_t> toneSamples_;
+  std::optional<ToneQueue> toneQueue_;
 };
 
 }  // namespace

@@ -19,10 +19,10 @@ constexpr KeyEntry kKeys[] = {
     {SDLK_DOWN, Extended(0x50)},    {SDLK_LEFT, Extended(0x4B)},    {SDLK_RIGHT, Extended(0x4D)},
     {SDLK_DELETE, Extended(0x53)},  {SDLK_INSERT, Extended(0x52)},  {SDLK_HOME, Extended(0x47)},
     {SDLK_END, Extended(0x4F)},     {SDLK_PAGEUP, Extended(0x49)},  {SDLK_PAGEDOWN, Extended(0x51)},
-    {SDLK_F1, Extended(0x3B)},      {SDLK_F2, Extended(0x3C)},      {SDLK_F3, Extended(0x3D)},
-    {SDLK_F4, Extended(0x3E)},      {SDLK_F5, Extended(0x3F)},      {SDLK_F6, Extended(0x40)},
-    {SDLK_F7, Extended(0x41)},      {SDLK_F8, Extended(0x42)},      {SDLK_F9, Extended(0x43)},
-    {SDLK_F10, Extended(0x44)},     {SDLK_F11, Extended(0x85)},
+    {SDLK_F1, Extended(0x3B)},      {SDLK_F3, Extended(0x3D)},      {SDLK_F4, Extended(0x3E)},
+    {SDLK_F5, Extended(0x3F)},      {SDLK_F6, Extended(0x40)},      {SDLK_F7, Extended(0x41)},
+    {SDLK_F8, Extended(0x42)},      {SDLK_F9, Extended(0x43)},      {SDLK_F10, Extended(0x44)},
+    {SDLK_F11, Extended(0x85)},  // F2 and F12 are the window's (WindowCommandForKeyDown)
 };
 
 // With Num Lock off the keypad moves the cursor, as on the PC; with it on the
@@ -55,7 +55,10 @@ KeyBytes KeyBytesForKeyDown(SDL_Keycode key, uint16_t modifiers) {
 }
 
 WindowCommand WindowCommandForKeyDown(SDL_Keycode key, uint16_t modifiers) {
-  if (key == SDLK_F12 || key == SDLK_PRINTSCREEN) return WindowCommand::SaveScreen;
+  if (key == SDLK_F12 || key == SDLK_PRINTSCREEN) {
+    return (modifiers & KMOD_SHIFT) != 0 ? WindowCommand::SaveScreenAsSvg : WindowCommand::SaveScreen;
+  }
+  if (key == SDLK_F2) return WindowCommand::SaveDefinition;
   const bool enter = key == SDLK_RETURN || key == SDLK_KP_ENTER;
   // Ctrl with Alt is AltGr on some systems; Enter stays Enter then.
   if (enter && (modifiers & KMOD_ALT) != 0 && (modifiers & KMOD_CTRL) == 0) return WindowCommand::ToggleFullScreen;

@@ -23,9 +23,10 @@ struct KeyBytes {
 KeyBytes KeyBytesForKeyDown(SDL_Keycode key, uint16_t modifiers);
 
 // Keys the window keeps for itself: F12 and Print Screen save the screen
-// (the program never used F12), Alt+Enter switches full screen on and off.
-// The program does not see them.
-enum class WindowCommand { None, SaveScreen, ToggleFullScreen };
+// (with Shift as SVG), F2 saves the definition (the program never used
+// either), Alt+Enter switches full screen on and off. The program does not
+// see them.
+enum class WindowCommand { None, SaveScreen, SaveScreenAsSvg, SaveDefinition, ToggleFullScreen };
 WindowCommand WindowCommandForKeyDown(SDL_Keycode key, uint16_t modifiers);
 
 }  // namespace platform::sdl_keys

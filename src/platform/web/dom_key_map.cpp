@@ -21,10 +21,10 @@ constexpr KeyEntry kKeys[] = {
     {"ArrowLeft", Extended(0x4B)}, {"ArrowRight", Extended(0x4D)}, {"Delete", Extended(0x53)},
     {"Insert", Extended(0x52)},    {"Home", Extended(0x47)},     {"End", Extended(0x4F)},
     {"PageUp", Extended(0x49)},    {"PageDown", Extended(0x51)}, {"F1", Extended(0x3B)},
-    {"F2", Extended(0x3C)},        {"F3", Extended(0x3D)},       {"F4", Extended(0x3E)},
+    {"F3", Extended(0x3D)},        {"F4", Extended(0x3E)},
     {"F5", Extended(0x3F)},        {"F6", Extended(0x40)},       {"F7", Extended(0x41)},
     {"F8", Extended(0x42)},        {"F9", Extended(0x43)},       {"F10", Extended(0x44)},
-    {"F11", Extended(0x85)},
+    {"F11", Extended(0x85)},  // F2 and F12 are the page's (PageCommandForKeyDown)
 };
 
 bool Same(const char* a, const char* b) { return a != nullptr && std::strcmp(a, b) == 0; }
@@ -58,7 +58,10 @@ KeyBytes KeyBytesForKeyDown(const char* key, const char* code, Modifiers modifie
 }
 
 PageCommand PageCommandForKeyDown(const char* key, Modifiers modifiers) {
-  if (Same(key, "F12") || Same(key, "PrintScreen")) return PageCommand::SaveScreen;
+  if (Same(key, "F12") || Same(key, "PrintScreen")) {
+    return modifiers.shift ? PageCommand::SaveScreenAsSvg : PageCommand::SaveScreen;
+  }
+  if (Same(key, "F2")) return PageCommand::SaveDefinition;
   // Ctrl with Alt is AltGr on some systems; Enter stays Enter then.
   if (Same(key, "Enter") && modifiers.alt && !modifiers.control) return PageCommand::ToggleFullScreen;
   return PageCommand::None;

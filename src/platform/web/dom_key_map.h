@@ -32,9 +32,10 @@ struct Modifiers {
 KeyBytes KeyBytesForKeyDown(const char* key, const char* code, Modifiers modifiers);
 
 // Keys the page keeps for itself, as the window does: F12 and Print Screen
-// save the screen (the program never used F12), Alt+Enter switches full
-// screen on and off. The program does not see them.
-enum class PageCommand { None, SaveScreen, ToggleFullScreen };
+// save the screen (with Shift as SVG), F2 saves the definition (the program
+// never used either), Alt+Enter switches full screen on and off. The program
+// does not see them.
+enum class PageCommand { None, SaveScreen, SaveScreenAsSvg, SaveDefinition, ToggleFullScreen };
 PageCommand PageCommandForKeyDown(const char* key, Modifiers modifiers);
 
 }  // namespace platform::dom_keys

@@ -1,11 +1,10 @@
 // The page's preview of a hard copy: the printer's byte stream followed as a
-// 24-pin ESC/P printer would print it, as a grey picture of the paper (white
-// paper, black dots, a grey line where a form feed starts a page), one pixel
-// per 1/180 inch, as the escp2png tool draws it.
+// 24-pin ESC/P printer would print it (escp_stream, as the escp2png tool
+// does), one grey picture of the paper for each copy in the stream: white
+// paper, black dots, a grey line where a form feed starts a new sheet.
 
 #include <emscripten.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -15,54 +14,79 @@
 
 namespace {
 
-struct Picture {
+struct PagePicture {
   int widthPx{0};
   int heightPx{0};
   const uint8_t* grey{nullptr};
+};
+
+// What the page reads: the pictures, or none and why.
+struct Printout {
+  int pageCount{0};
+  const PagePicture* pages{nullptr};
   char error[256]{};
 };
 
-Picture picture;
-std::vector<uint8_t> greyPixels;
+class PictureSink final : public escp_stream::PageSink {
+ public:
+  bool BeginPage(size_t, const escp_stream::Page& page) override {
+    widths_.push_back(page.WidthPx());
+    heights_.push_back(static_cast<int>(page.HeightPx()));
+    pixels_.emplace_back();
+    pixels_.back().reserve(static_cast<size_t>(page.WidthPx()) * static_cast<size_t>(page.HeightPx()));
+    return true;
+  }
+  bool WriteRow(const uint8_t* row) override {
+    pixels_.back().insert(pixels_.back().end(), row, row + widths_.back());
+    return true;
+  }
+  bool EndPage() override { return true; }
+
+  void Fill(std::vector<PagePicture>& pictures) const {
+    pictures.clear();
+    for (size_t index = 0; index < pixels_.size(); ++index)
+      pictures.push_back(PagePicture{widths_[index], heights_[index], pixels_[index].data()});
+  }
+
+ private:
+  std::vector<int> widths_;
+  std::vector<int> heights_;
+  std::vector<std::vector<uint8_t>> pixels_;
+};
+
+Printout printout;
+PictureSink sink;
+std::vector<PagePicture> pictures;
 
 }  // namespace
 
 extern "C" {
 
-// Fills the picture from `length` bytes of stream at `bytes`; on a stream
-// the printer would not print as the hard copy means it, the picture is
-// empty and its error says where.
-EMSCRIPTEN_KEEPALIVE const Picture* zerlin_page_printout_picture(const uint8_t* bytes, int length) {
+// The pictures of `length` bytes of stream at `bytes`. A stream the printer
+// would not print as the hard copy means it gives no picture, and the error
+// says where.
+EMSCRIPTEN_KEEPALIVE const Printout* zerlin_page_printout_pictures(const uint8_t* bytes, int length) {
   using namespace escp_stream;
-  picture = Picture{};
-  greyPixels.clear();
-  const std::string stream(reinterpret_cast<const char*>(bytes), static_cast<size_t>(std::max(length, 0)));
-  Paper paper;
+  printout = Printout{};
+  sink = PictureSink{};
+  pictures.clear();
+  StreamReader reader(bytes, length > 0 ? static_cast<size_t>(length) : 0);
+  Layout layout;
   size_t faultOffset = 0;
   std::string error;
-  if (!Print(stream, paper, faultOffset, error)) {
-    std::snprintf(picture.error, sizeof picture.error, "offset %zu (%s): %s", faultOffset,
+  if (!LayOut(reader, layout, faultOffset, error)) {
+    std::snprintf(printout.error, sizeof printout.error, "offset %zu (%s): %s", faultOffset,
                   Hex(static_cast<unsigned>(faultOffset)).c_str(), error.c_str());
-    return &picture;
+    return &printout;
   }
-  // 360 units across per inch; one pixel is two of them at 180 dots per
-  // inch, and a dot narrower than that still blackens its pixel.
-  constexpr int kUnitsPerPixel = kUnitsPerInch / kRowsPerInch;
-  picture.widthPx = (paper.widthUnits + kUnitsPerPixel - 1) / kUnitsPerPixel;
-  picture.heightPx = paper.rows;
-  greyPixels.assign(static_cast<size_t>(picture.widthPx) * static_cast<size_t>(picture.heightPx), kWhite);
-  for (int row = kPageRows; row < paper.rows; row += kPageRows) {
-    std::fill_n(greyPixels.begin() + static_cast<ptrdiff_t>(row) * picture.widthPx, picture.widthPx, kPageEdgeGrey);
+  if (!reader.Rewind() || !Draw(reader, layout, sink, error)) {
+    std::snprintf(printout.error, sizeof printout.error, "%s", error.c_str());
+    return &printout;
   }
-  for (const Dot& dot : paper.dots) {
-    if (dot.row < 0 || dot.row >= paper.rows) continue;
-    const int first = dot.xUnit / kUnitsPerPixel;
-    const int end = std::min((dot.xUnit + dot.widthUnits + kUnitsPerPixel - 1) / kUnitsPerPixel, picture.widthPx);
-    uint8_t* line = greyPixels.data() + static_cast<size_t>(dot.row) * static_cast<size_t>(picture.widthPx);
-    for (int x = first; x < end; ++x) line[x] = kBlack;
-  }
-  picture.grey = greyPixels.data();
-  return &picture;
+  sink.Fill(pictures);
+  printout.pageCount = static_cast<int>(pictures.size());
+  printout.pages = pictures.data();
+  return &printout;
 }
 
 }  // extern "C"

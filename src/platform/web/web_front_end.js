@@ -18,14 +18,14 @@ var ZerlinPageLibrary = {
     CELL_HEIGHT: 16,
     BLINK_MS: 500,
     NOTE_MS: 5000,
-    // Kinds of events, in the order of the C++ side's InputEvent::Kind.
+    // Kinds of events (PageEventKind of web_front_end.cpp).
     KEY: 0,
     EXTENDED_KEY: 1,
     TEXT: 2,
     POINTER_MOTION: 3,
-    POINTER_BUTTON: 4,
-    WHEEL: 5,
-    QUIT: 6,
+    QUIT: 4,
+    SAVE_SCREEN_AS_SVG: 5,
+    SAVE_DEFINITION: 6,
     // The mouse pointer, tip at the top left: B the black outline, W the
     // white inside, a space lets the picture show through.
     POINTER_SHAPE: ['B', 'BB', 'BWB', 'BWWB', 'BWWWB', 'BWWWWB', 'BWWWWWB', 'BWWWBBBB', 'BWBWB', 'BB BWB', 'B  BWB',
@@ -43,6 +43,13 @@ var ZerlinPageLibrary = {
     firstWaitMs: -1,
     lastWaitMs: -1,
     waitCount: 0,
+    // The canvas as it was when the program first waited and, with
+    // recordCanvas set, when it next waited after taking input: the screen
+    // a key led to, before the menu's idle rounds go on (tests compare it
+    // with headless runs, which end there).
+    recordCanvas: false,
+    canvasAfterInput: null,
+    inputTaken: false,
     yieldCount: 0,
     yieldMs: 0,
     tones: [],
@@ -92,7 +99,7 @@ var ZerlinPageLibrary = {
       var page = ZerlinPage;
       // Only the latest place of the pointer matters.
       var last = page.events[page.events.length - 1];
-      if (event[0] === page.POINTER_MOTION && last && last[0] === page.POINTER_MOTION) {
+      if (event.kind === page.POINTER_MOTION && last && last.kind === page.POINTER_MOTION) {
         page.events[page.events.length - 1] = event;
       } else {
         page.events.push(event);
@@ -289,10 +296,12 @@ var ZerlinPageLibrary = {
       var code = answer & 0xff;
       if (kind === 0) return;  // its text, if any, comes as input
       event.preventDefault();
-      if (kind === 1) page.push([page.KEY, code]);
-      else if (kind === 2) page.push([page.EXTENDED_KEY, code]);
+      if (kind === 1) page.push({ kind: page.KEY, code: code });
+      else if (kind === 2) page.push({ kind: page.EXTENDED_KEY, code: code });
       else if (kind === 3) page.saveScreen();
       else if (kind === 4) page.toggleFullScreen();
+      else if (kind === 5) page.push({ kind: page.SAVE_SCREEN_AS_SVG });
+      else if (kind === 6) page.push({ kind: page.SAVE_DEFINITION });
     },
 
     onInput: function(event) {
@@ -301,7 +310,7 @@ var ZerlinPageLibrary = {
       var text = event.data;
       if (!text && event.inputType === 'insertFromPaste') text = page.input.value;
       page.input.value = '';
-      if (text) page.push([page.TEXT, 0, 0, 0, 0, 0, 0, 0, text]);
+      if (text) page.push({ kind: page.TEXT, text: text });
     },
 
     onCompositionStart: function() {
@@ -322,7 +331,7 @@ var ZerlinPageLibrary = {
       page.composing = false;
       page.input.value = '';
       page.placeOverlay();
-      if (event.data) page.push([page.TEXT, 0, 0, 0, 0, 0, 0, 0, event.data]);
+      if (event.data) page.push({ kind: page.TEXT, text: event.data });
     },
 
     onPointerMove: function(event) {
@@ -334,26 +343,15 @@ var ZerlinPageLibrary = {
         page.pointer.y = at[1];
         page.placeOverlay();
       }
-      page.push([page.POINTER_MOTION, 0, at[0], at[1]]);
+      page.push({ kind: page.POINTER_MOTION, x: at[0], y: at[1] });
     },
 
-    onPointerButton: function(event) {
+    onPointerDown: function(event) {
       var page = ZerlinPage;
       page.resumeAudio();
+      // The keys go to the program again after a click on its screen.
       page.input.focus({ preventScroll: true });
-      var at = page.screenPixel(event);
-      var button = event.button === 0 ? 1 : event.button === 1 ? 2 : event.button === 2 ? 3 : 0;
-      if (button === 0) return;
       event.preventDefault();
-      page.push([page.POINTER_BUTTON, 0, at[0], at[1], button, event.type === 'mousedown' ? 1 : 0]);
-    },
-
-    onWheel: function(event) {
-      var page = ZerlinPage;
-      if (event.deltaY === 0) return;
-      event.preventDefault();
-      var at = page.screenPixel(event);
-      page.push([page.WHEEL, 0, at[0], at[1], 0, 0, event.deltaY < 0 ? 1 : -1, event.shiftKey ? 1 : 0]);
     },
 
     listen: function() {
@@ -375,16 +373,14 @@ var ZerlinPageLibrary = {
       });
       var screen = page.screen;
       screen.addEventListener('mousemove', page.onPointerMove);
-      screen.addEventListener('mousedown', page.onPointerButton);
-      screen.addEventListener('mouseup', page.onPointerButton);
-      screen.addEventListener('wheel', page.onWheel, { passive: false });
+      screen.addEventListener('mousedown', page.onPointerDown);
       screen.addEventListener('contextmenu', function(event) { event.preventDefault(); });
       window.addEventListener('resize', page.layout);
       document.addEventListener('fullscreenchange', page.layout);
       // Leaving the page (or reloading it) is Quit: the program is woken at
       // once, while the page is still there, to end its run.
       window.addEventListener('pagehide', function() {
-        page.events.push([page.QUIT]);
+        page.events.push({ kind: page.QUIT });
         if (page.waiter) {
           var waiter = page.waiter;
           page.waiter = null;
@@ -411,15 +407,17 @@ var ZerlinPageLibrary = {
       return page.audio || null;
     },
 
-    // The printer: a device at /dev/printer whose stream the page keeps.
-    // Opening it starts a new stream, as a file would be made anew.
+    // The printer: a device at /dev/printer whose stream the page keeps, as
+    // a file would keep it.
     makePrinter: function() {
       var page = ZerlinPage;
       page.printerBytes = new Uint8Array(65536);
       var device = FS.makedev(64, 0);
       FS.registerDevice(device, {
-        open: function() {
-          page.printerLength = 0;
+        open: function(stream) {
+          // O_TRUNC: the run's first hard copy makes the stream anew; later
+          // ones follow it.
+          if (stream.flags & 512) page.printerLength = 0;
           page.printerChanged = true;
         },
         close: function() {},
@@ -467,32 +465,74 @@ var ZerlinPageLibrary = {
 
       var address = _malloc(bytes.length);
       HEAPU8.set(bytes, address);
-      var picture = _zerlin_page_printout_picture(address, bytes.length);
+      var printout = _zerlin_page_printout_pictures(address, bytes.length);
       _free(address);
-      var widthPx = HEAP32[picture >> 2];
-      var heightPx = HEAP32[(picture >> 2) + 1];
-      var grey = HEAP32[(picture >> 2) + 2];
-      if (widthPx <= 0 || heightPx <= 0) {
+      var pageCount = HEAP32[printout >> 2];
+      var pages = HEAP32[(printout >> 2) + 1];
+      if (pageCount === 0) {
         var problem = document.createElement('p');
-        problem.textContent = 'No picture of the paper: ' + UTF8ToString(picture + 12);
+        var why = UTF8ToString(printout + 8);
+        problem.textContent = why ? 'No picture of the paper: ' + why : 'No page was printed.';
         place.appendChild(problem);
         return;
       }
-      var preview = document.createElement('canvas');
-      preview.id = 'zerlin-printout-picture';
-      preview.width = widthPx;
-      preview.height = heightPx;
-      preview.title = 'the paper as the printer would print it (180 dots per inch)';
-      var previewContext = preview.getContext('2d');
-      var image = previewContext.createImageData(widthPx, heightPx);
-      var source = HEAPU8.subarray(grey, grey + widthPx * heightPx);
-      var target = image.data;
-      for (var i = 0, j = 0; i < source.length; ++i, j += 4) {
-        target[j] = target[j + 1] = target[j + 2] = source[i];
-        target[j + 3] = 255;
+      // One picture for each copy, the latest first.
+      for (var index = pageCount - 1; index >= 0; --index) {
+        var entry = (pages >> 2) + 3 * index;
+        var widthPx = HEAP32[entry];
+        var heightPx = HEAP32[entry + 1];
+        var grey = HEAP32[entry + 2];
+        var preview = document.createElement('canvas');
+        preview.className = 'zerlin-printout-picture';
+        preview.dataset.copy = String(index + 1);
+        preview.width = widthPx;
+        preview.height = heightPx;
+        preview.title = 'copy ' + (index + 1) + ' as the printer would print it';
+        var previewContext = preview.getContext('2d');
+        var image = previewContext.createImageData(widthPx, heightPx);
+        var source = HEAPU8.subarray(grey, grey + widthPx * heightPx);
+        var target = image.data;
+        for (var i = 0, j = 0; i < source.length; ++i, j += 4) {
+          target[j] = target[j + 1] = target[j + 2] = source[i];
+          target[j + 3] = 255;
+        }
+        previewContext.putImageData(image, 0, 0);
+        place.appendChild(preview);
       }
-      previewContext.putImageData(image, 0, 0);
-      place.appendChild(preview);
+    },
+
+    // Files of the program's folder and when they last changed, so that a
+    // file saved by the program can be told from those it found there.
+    savedFiles: null,
+    folderFiles: function() {
+      var files = {};
+      var folder = FS.cwd();
+      FS.readdir(folder).forEach(function(name) {
+        if (name === '.' || name === '..') return;
+        var path = folder + '/' + name;
+        var info = FS.stat(path);
+        if (FS.isFile(info.mode)) files[name] = info.mtime.getTime() + ':' + info.size;
+      });
+      return files;
+    },
+
+    offerSavedFiles: function() {
+      var page = ZerlinPage;
+      var now = page.folderFiles();
+      var before = page.savedFiles || {};
+      page.savedFiles = now;
+      Object.keys(now).forEach(function(name) {
+        if (before[name] === now[name]) return;
+        var bytes = FS.readFile(FS.cwd() + '/' + name);
+        var url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+        var link = document.createElement('a');
+        link.href = url;
+        link.download = name;
+        document.body.appendChild(link);
+        link.click();
+        link.remove();
+        setTimeout(function() { URL.revokeObjectURL(url); }, 60000);
+      });
     },
 
     note: function(text) {
@@ -600,6 +640,7 @@ var ZerlinPageLibrary = {
     page.layout();
     page.listen();
     page.makePrinter();
+    page.savedFiles = page.folderFiles();
     page.input.focus({ preventScroll: true });
     // Opening the sound takes tens of milliseconds: done while the user
     // reads the first screen, not at the first beep. The browser lets it
@@ -641,24 +682,31 @@ var ZerlinPageLibrary = {
     return ZerlinPage.events.length;
   },
 
-  // Fills fields (code, x, y, button, pressed, wheel steps, shift) and the
-  // text of the next event; returns its kind, or -1 when there is none.
+  // Fills fields (code, x, y) and the text of the next event; returns its
+  // kind, or -1 when there is none.
   zerlin_page_take_event__deps: ['$ZerlinPage'],
   zerlin_page_take_event: function(fields, text, textBytes) {
-    var event = ZerlinPage.events.shift();
+    var page = ZerlinPage;
+    var event = page.events.shift();
     if (!event) return -1;
-    for (var i = 0; i < 7; ++i) HEAP32[(fields >> 2) + i] = event[i + 1] || 0;
-    if (event[0] === ZerlinPage.TEXT) {
-      // A text longer than the buffer is taken in parts, each cut before a
-      // character that would not fit whole.
-      var whole = event[8];
+    page.inputTaken = true;
+    HEAP32[fields >> 2] = event.code || 0;
+    HEAP32[(fields >> 2) + 1] = event.x || 0;
+    HEAP32[(fields >> 2) + 2] = event.y || 0;
+    if (event.kind === page.TEXT) {
+      // A text longer than the buffer is taken in parts, each cut between
+      // two characters (never inside a surrogate pair).
+      var whole = event.text;
       var part = whole;
-      while (lengthBytesUTF8(part) >= textBytes) part = part.slice(0, Math.max(1, Math.floor(part.length / 2)));
-      if (part.length < whole.length) ZerlinPage.events.unshift([ZerlinPage.TEXT, 0, 0, 0, 0, 0, 0, 0,
-                                                                 whole.slice(part.length)]);
+      while (lengthBytesUTF8(part) >= textBytes) {
+        var cut = Math.max(1, Math.floor(part.length / 2));
+        if (cut > 1 && part.charCodeAt(cut - 1) >= 0xd800 && part.charCodeAt(cut - 1) <= 0xdbff) --cut;
+        part = part.slice(0, cut);
+      }
+      if (part.length < whole.length) page.events.unshift({ kind: page.TEXT, text: whole.slice(part.length) });
       stringToUTF8(part, text, textBytes);
     }
-    return event[0];
+    return event.kind;
   },
 
   zerlin_page_wait__deps: ['$ZerlinPage'],
@@ -670,8 +718,16 @@ var ZerlinPageLibrary = {
       page.lastWaitMs = now;
       ++page.waitCount;
       if (page.printerChanged) page.soon(page.offerPrintout);
+      if ((page.inputTaken && page.recordCanvas) || page.waitCount === 1) {
+        page.canvasAfterInput = page.context.getImageData(0, 0, page.WIDTH, page.HEIGHT);
+      }
+      page.inputTaken = false;
       var timer = 0;
+      var woken = false;
+      // The timer and an event may both come; the program wakes once.
       var finish = function() {
+        if (woken) return;
+        woken = true;
         clearTimeout(timer);
         if (page.waiter === finish) page.waiter = null;
         wakeUp();
@@ -723,9 +779,21 @@ var ZerlinPageLibrary = {
     oscillator.stop(end);
   },
 
+  zerlin_page_move_pointer__deps: ['$ZerlinPage'],
+  zerlin_page_move_pointer: function(xPx, yPx) {
+    var page = ZerlinPage;
+    page.pointer.x = xPx;
+    page.pointer.y = yPx;
+    page.placeOverlay();
+  },
+
+  // A note of the program's ("definition saved as ..."); a file the program
+  // saved in its folder since the last look goes to the browser's downloads.
   zerlin_page_note__deps: ['$ZerlinPage'],
   zerlin_page_note: function(text) {
-    ZerlinPage.note(UTF8ToString(text));
+    var page = ZerlinPage;
+    page.note(UTF8ToString(text));
+    page.offerSavedFiles();
   },
 
   zerlin_page_close__deps: ['$ZerlinPage'],

@@ -1,0 +1,83 @@
+// The keyboard of a headless run: the key script, typed one key at a time
+// whenever the program waits for a key, with the script's screenshots and
+// saves taken at their points.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/key_script.h"
+#include "platform/keyboard_queue.h"
+#include "platform/platform_internal.h"
+
+namespace platform {
+namespace {
+
+struct PlayerState {
+  std::vector<key_script::Item> items;
+  size_t next{0};
+};
+PlayerState player;
+
+void Type(const key_script::Item& item) {
+  const auto source =
+      item.kind == key_script::Item::Kind::Text ? keyboard_queue::Source::Text : keyboard_queue::Source::Key;
+  for (uint8_t byte : item.bytes) keyboard_queue::Push(byte, source);
+}
+
+// A file named by the program is worth a line saying which; a path the
+// script gave is not.
+void SaveDefinition(const std::string& path) {
+  std::string report;
+  if (!SaveDefinitionNow(path, report)) {
+    std::fprintf(stderr, "morvat: definition not saved: %s\n", report.c_str());
+  } else if (path.empty()) {
+    std::fprintf(stderr, "morvat: definition saved as %s\n", report.c_str());
+  }
+}
+
+}  // namespace
+
+bool StartKeyScript(const std::string& script, std::string& error) {
+  player = PlayerState{};
+  return key_script::Parse(script, player.items, error);
+}
+
+void PlayKeyScript() {
+  while (player.next < player.items.size()) {
+    const key_script::Item& item = player.items[player.next++];
+    if (item.kind == key_script::Item::Kind::Shot) {
+      WriteScreenshot(item.path);
+      continue;
+    }
+    if (item.kind == key_script::Item::Kind::SaveDefinition) {
+      SaveDefinition(item.path);
+      continue;
+    }
+    Type(item);
+    return;
+  }
+  KeyScriptUsedUp();
+}
+
+// A key pressed while the program is busy waits for its turn among the
+// program's busy checks.
+void PlayBusyKey() {
+  if (player.next >= player.items.size()) return;
+  key_script::Item& item = player.items[player.next];
+  if (item.kind != key_script::Item::Kind::Busy) return;
+  if (--item.busyChecks > 0) return;
+  ++player.next;
+  Type(item);
+}
+
+bool AddToKeyScript(const std::string& keys) {
+  if (!KeysFromScript()) return false;
+  std::vector<key_script::Item> more;
+  std::string error;
+  if (!key_script::Parse(keys, more, error)) return false;
+  player.items.insert(player.items.end(), more.begin(), more.end());
+  return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,85 @@
+// The vector writer lives in a module of its own (zerlin-vector.so, next to
+// the program or in its lib/zerlin folder), loaded only when a picture is
+// written as SVG or PDF: cairo brings some twenty libraries with it, which
+// every other run would otherwise load.
+
+#include "platform/vector_file.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <climits>
+#include <string>
+
+
+namespace vector_file {
+namespace {
+
+constexpr const char* kModuleName = "zerlin-vector.so";
+
+std::string ProgramFolder() {
+  char path[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length <= 0) return ".";
+  std::string program(path, static_cast<size_t>(length));
+  return program.substr(0, program.rfind('/'));
+}
+
+// The module's writer, loaded once; null with the reason when it cannot be.
+vector_picture::WriteFunction LoadWriter(std::string& error) {
+  static vector_picture::WriteFunction writer = nullptr;
+  static std::string loadError;
+  static bool tried = false;
+  if (!tried) {
+    tried = true;
+    const std::string folder = ProgramFolder();
+    for (const std::string& path : {folder + "/" + kModuleName, folder + "/../lib/zerlin/" + kModuleName}) {
+      void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+      if (module == nullptr) {
+        loadError += std::string(loadError.empty() ? "" : "; ") + dlerror();
+        continue;
+      }
+      writer = reinterpret_cast<vector_picture::WriteFunction>(dlsym(module, vector_picture::kWriteFunctionName));
+      loadError = writer == nullptr ? path + ": no " + vector_picture::kWriteFunctionName : "";
+      break;
+    }
+  }
+  if (writer == nullptr) error = "the vector writer cannot be loaded: " + loadError;
+  return writer;
+}
+
+bool EndsWith(const std::string& text, const char* tail) {
+  const std::string end = tail;
+  if (text.size() < end.size()) return false;
+  for (size_t i = 0; i < end.size(); ++i) {
+    char c = text[text.size() - end.size() + i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != end[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool FormatOfPath(const std::string& path, vector_picture::Format& format) {
+  if (EndsWith(path, ".svg")) {
+    format = vector_picture::Format::Svg;
+    return true;
+  }
+  if (EndsWith(path, ".pdf")) {
+    format = vector_picture::Format::Pdf;
+    return true;
+  }
+  return false;
+}
+
+bool WriteScreen(const std::string& path, vector_picture::Format format, display_list::Background background,
+                 const std::string& creator, std::string& error) {
+  const vector_picture::WriteFunction writer = LoadWriter(error);
+  if (writer == nullptr) return false;
+  vector_picture::Picture picture = display_list::BuildPicture(background);
+  picture.creator = creator;
+  return writer(&picture, format, path.c_str(), &error);
+}
+
+}  // namespace vector_file

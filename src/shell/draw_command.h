@@ -1,0 +1,15 @@
+#pragma once
+// The Draw command: the definition compiled, the view set up with its frame,
+// and the surface drawn as two families of grid lines with hidden lines
+// removed, each family followed by the summary of its calculation problems.
+
+namespace shell {
+
+// The whole Draw; reports its own problems on the screen. False when the
+// definition did not compile (nothing was drawn).
+bool DrawSurface();
+
+// The colour of the next line after `colour`: never 0, 1 or 8.
+int NextColour(int colour);
+
+}  // namespace shell

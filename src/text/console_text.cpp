@@ -1,0 +1,123 @@
+#include "text/console_text.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "text/fixed_text.h"
+#include "platform/speaker.h"
+#include "platform/video_bios.h"
+
+namespace console_text {
+namespace {
+
+struct ConsoleTextState {
+  int messageColumn{0};
+  int messageRow{0};
+};
+ConsoleTextState state;
+
+
+std::string PlacementSequence(int column, int row) {
+  return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "f";
+}
+
+void ReportOver(char axis, int diagnostic, int value) {
+  char report[64];
+  std::snprintf(report, sizeof report, "%3d!!Locate %c Over%5d-%5d ", diagnostic, axis, diagnostic, value);
+  WriteText(report);
+}
+
+}  // namespace
+
+void WriteText(const char* text, size_t size) {
+  const size_t length = fixed_text::Length(text, size);
+  for (size_t i = 0; i < length; ++i) dos::WriteChar(static_cast<uint8_t>(text[i]));
+}
+
+void WriteVisibleChar(uint8_t byte) {
+  if (byte < 0x20 || byte == 0x7F) {
+    dos::WriteChar('^');
+    dos::WriteChar(static_cast<uint8_t>(byte ^ 0x40));
+  } else {
+    dos::WriteChar(byte);
+  }
+}
+
+void WriteVisible(const char* text, size_t size) {
+  const size_t length = fixed_text::Length(text, size);
+  for (size_t i = 0; i < length; ++i) WriteVisibleChar(static_cast<uint8_t>(text[i]));
+}
+
+void Locate(int diagnostic, int column, int row) {
+  if (column < 0 || column >= bios::ScreenColumns()) {
+    ReportOver('x', diagnostic, column);
+    column = 0;
+  }
+  if (row < 0 || row > bios::LastRowIndex()) {
+    ReportOver('y', diagnostic, row);
+    row = 0;
+  }
+  WriteText(PlacementSequence(column, row).c_str());
+}
+
+void GotoXY(int column, int row) {
+  const std::string sequence = PlacementSequence(column, row);
+  dos::WriteBytes(sequence.data(), sequence.size());
+}
+
+void ClearScreen() { dos::WriteBytes("\x1b[2J", 4); }
+
+void ClearToEndOfLine() { dos::WriteBytes("\x1b[K", 3); }
+
+void NewLine() { dos::WriteBytes("\r\n", 2); }
+
+void HideCursor() { bios::SetCursorShape(0x2000); }
+
+void WriteColoured(int column, int row, uint16_t attribute, const char* text, size_t size) {
+  bios::WriteString(column, row, static_cast<uint8_t>(attribute & 0xFF), text, fixed_text::Length(text, size));
+}
+
+void Beep() { speaker::Tone(speaker::kBeepFrequencyHz, speaker::kBeepDurationMs); }
+
+void WaitForKey() {
+  // An extended key is one key: its scan code goes with it. Any key goes on.
+  dos::ReadAnswer(0x0D);
+}
+
+void SetMessagePosition(int column, int row) {
+  state.messageColumn = column;
+  state.messageRow = row;
+}
+
+void ShowMessage(const char* text, size_t size) {
+  Locate(25, state.messageColumn, state.messageRow);
+  WriteText(text, size);
+  Beep();
+  WaitForKey();
+  Locate(25, state.messageColumn, state.messageRow);
+  ClearToEndOfLine();
+}
+
+void FormatTitleLine(char (&line)[kTitleLineSize + 1], const char* title, const char* suffix, size_t suffixSize,
+                     const dos::Date& date, const dos::Time& time) {
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "%02d-%02d-%02d %02d:%02d", date.year % 100, date.month % 100,
+                date.day % 100, time.hour % 100, time.minute % 100);
+  std::string whole = title;
+  whole += "'";
+  whole += stamp;
+  whole += "  ";
+  whole.append(suffix, fixed_text::Length(suffix, suffixSize));
+  fixed_text::Copy(line, kTitleLineSize, whole.c_str(), whole.size());
+  line[kTitleLineSize] = '\0';
+}
+
+void ShowTitleLine(const char* title, const char* suffix, size_t suffixSize) {
+  char line[kTitleLineSize + 1];
+  FormatTitleLine(line, title, suffix, suffixSize, dos::GetDate(), dos::GetTime());
+  Locate(27, 0, 0);
+  WriteText(line);
+}
+
+}  // namespace console_text

@@ -1,0 +1,149 @@
+// What the platform does with a front end: it shows the screen before a
+// beep, and turns the events the front end reports into keyboard bytes,
+// CP932 text, beeps and notes. The front end here only records and reports.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/dos.h"
+#include "platform/graphics.h"
+#include "platform/keyboard_queue.h"
+#include "platform/mouse.h"
+#include "platform/platform.h"
+#include "platform/platform_internal.h"
+#include "platform/speaker.h"
+#include "support/in_process.h"
+#include "support/run_program.h"
+
+namespace {
+
+using platform::InputEvent;
+using Log = std::vector<std::string>;
+
+// Notes what the platform asks of it, in order (each frame by the colour of
+// its top-left pixel), and reports the events it was given, one batch per
+// wait or poll.
+class RecordingFrontEnd final : public platform::FrontEnd {
+ public:
+  RecordingFrontEnd(std::shared_ptr<Log> log, std::deque<std::vector<InputEvent>> batches)
+      : log_(std::move(log)), batches_(std::move(batches)) {}
+  bool Open(std::string&) override { return true; }
+  void Present(const uint8_t* pixels, const platform::Overlay&) override {
+    log_->push_back("present " + std::to_string(pixels[0]));
+  }
+  void WaitEvents(int, std::vector<InputEvent>& events) override { Report("wait", events); }
+  void PollEvents(std::vector<InputEvent>& events) override { Report("poll", events); }
+  void StartTone(int frequencyHz, int durationMs) override {
+    log_->push_back("tone " + std::to_string(frequencyHz) + " " + std::to_string(durationMs));
+  }
+  void MovePointer(int xPx, int yPx) override {
+    log_->push_back("pointer " + std::to_string(xPx) + "," + std::to_string(yPx));
+  }
+  void ShowNote(const std::string& note) override { log_->push_back("note " + note.substr(0, note.find(' ', 7))); }
+  void Close() override {}
+
+ private:
+  void Report(const char* what, std::vector<InputEvent>& events) {
+    log_->push_back(what);
+    if (batches_.empty()) return;
+    events.insert(events.end(), batches_.front().begin(), batches_.front().end());
+    batches_.pop_front();
+  }
+
+  std::shared_ptr<Log> log_;
+  std::deque<std::vector<InputEvent>> batches_;
+};
+
+// A window run on the recording front end.
+std::shared_ptr<Log> StartWindowRun(std::deque<std::vector<InputEvent>> batches = {}) {
+  test_support::StartHeadless();
+  auto log = std::make_shared<Log>();
+  platform::UseFrontEnd(std::make_unique<RecordingFrontEnd>(log, std::move(batches)));
+  return log;
+}
+
+std::vector<int> Drain() {
+  std::vector<int> bytes;
+  while (!keyboard_queue::Empty()) bytes.push_back(keyboard_queue::Pop());
+  return bytes;
+}
+
+TEST(Speaker, TheScreenIsShownBeforeEachToneStarts) {
+  auto log = StartWindowRun();
+  graphics::PlotPixel(0, 0, 4);
+  speaker::Tone(1000, 200);
+  // Nothing new drawn: the next tone needs no new frame.
+  speaker::Tone(1000, 200);
+  graphics::PlotPixel(0, 0, 12);
+  speaker::Tone(440, 50);
+  EXPECT_EQ(*log, (Log{"present 4", "tone 1000 200", "tone 1000 200", "present 12", "tone 440 50"}));
+  EXPECT_EQ(platform::BeepCount(), 3);
+  test_support::StartHeadless();
+}
+
+TEST(FrontEndEvents, KeysAndTextBecomeTheBytesDosDelivers) {
+  auto log = StartWindowRun({{InputEvent::KeyByte(InputEvent::Kind::Key, 0x0D),
+                              InputEvent::KeyByte(InputEvent::Kind::ExtendedKey, 0x48),
+                              InputEvent::TypedText("aあ")}});
+  ASSERT_TRUE(dos::KeyAvailable(dos::KeyCheck::Idle));
+  EXPECT_EQ(Drain(), (std::vector<int>{0x0D, 0x00, 0x48, 'a', 0x82, 0xA0}));
+  EXPECT_EQ(platform::BeepCount(), 0);
+  test_support::StartHeadless();
+}
+
+TEST(FrontEndEvents, TextShiftJisCannotHoldIsDroppedWithOneBeep) {
+  auto log = StartWindowRun({{InputEvent::TypedText("é漢é")}});
+  ASSERT_TRUE(dos::KeyAvailable(dos::KeyCheck::Idle));
+  EXPECT_EQ(Drain(), (std::vector<int>{0x8A, 0xBF}));
+  EXPECT_EQ(platform::BeepCount(), 1);
+  test_support::StartHeadless();
+}
+
+TEST(FrontEndEvents, BusyAndPendingChecksPollWithoutWaiting) {
+  auto log = StartWindowRun({{}, {InputEvent::KeyByte(InputEvent::Kind::Key, 'E')}});
+  EXPECT_FALSE(dos::KeyAvailable(dos::KeyCheck::Pending));
+  EXPECT_TRUE(dos::KeyAvailable(dos::KeyCheck::Busy));
+  EXPECT_EQ(Drain(), (std::vector<int>{'E'}));
+  // A busy program's look shows what it drew so far; neither look waits.
+  EXPECT_EQ(*log, (Log{"poll", "present 0", "poll"}));
+  test_support::StartHeadless();
+}
+
+TEST(FrontEndEvents, ThePointerFollowsTheLatestMotionUntilTheProgramPlacesIt) {
+  auto log = StartWindowRun({{InputEvent::Motion(10, 20), InputEvent::Motion(30, 40)}, {InputEvent::Motion(5, 6)}});
+  platform::PollEvents();
+  int x = 0, y = 0;
+  mouse::GetPosition(x, y);
+  EXPECT_EQ(x, 30);
+  EXPECT_EQ(y, 40);
+  platform::PollEvents();
+  // A placement by the program wins over a motion it has not taken yet.
+  mouse::SetPosition(50, 400);
+  mouse::GetPosition(x, y);
+  EXPECT_EQ(x, 50);
+  EXPECT_EQ(y, 400);
+  EXPECT_EQ(log->back(), "pointer 50,400");
+  test_support::StartHeadless();
+}
+
+TEST(FrontEndEvents, ASaveRequestIsCarriedOutAndTheFrontEndToldWhere) {
+  const std::string folder = test_support::OutputPath("front_end_save");
+  mkdir(folder.c_str(), 0755);
+  char previous[4096];
+  ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+  ASSERT_EQ(chdir(folder.c_str()), 0);
+  auto log = StartWindowRun({{InputEvent::Of(InputEvent::Kind::SaveScreen)}});
+  platform::PollEvents();
+  EXPECT_EQ(log->back(), "note screen saved");
+  EXPECT_TRUE(keyboard_queue::Empty());
+  EXPECT_EQ(chdir(previous), 0);
+  test_support::StartHeadless();
+}
+
+}  // namespace
