@@ -306,6 +306,22 @@ def scenario_file(run):
                                                          cwd=EXAMPLES))
     run.browser.screenshot(os.path.join(run.out, "file-page.png"))
 
+    # F2: the definition saved in the program's folder comes as a download,
+    # the file a headless run saves.
+    run.press("F2")
+    saved = run.wait_download(".fx")
+    expected_path = os.path.join(run.out, "file-saved-headless.fx")
+    run.headless("file-saved", headless_script(keys), ["gauss.fx", "-M", "-C12", "--save-definition", expected_path],
+                 cwd=EXAMPLES)
+    with open(expected_path, "rb") as file:
+        expected = file.read()
+    if saved != expected:
+        raise Failure(f"F2's download ({len(saved)} bytes) is not the definition a headless run saves")
+    note = run.browser.evaluate("document.getElementById('zerlin-note').textContent")
+    if "definition saved as" not in note:
+        raise Failure(f"F2 gave no note of the saved definition: {note!r}")
+    print(f"file: F2's download equals the definition a headless run saves ({len(saved)} bytes); note: {note}")
+
     # The picker: the page starts anew with the chosen file.
     document = run.browser.send("DOM.getDocument")
     node = run.browser.send("DOM.querySelector", {"nodeId": document["root"]["nodeId"], "selector": "#zerlin-file"})

@@ -520,9 +520,11 @@ var ZerlinPageLibrary = {
       var page = ZerlinPage;
       var now = page.folderFiles();
       var before = page.savedFiles || {};
+      var offered = [];
       page.savedFiles = now;
       Object.keys(now).forEach(function(name) {
         if (before[name] === now[name]) return;
+        offered.push(name);
         var bytes = FS.readFile(FS.cwd() + '/' + name);
         var url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
         var link = document.createElement('a');
@@ -533,6 +535,7 @@ var ZerlinPageLibrary = {
         link.remove();
         setTimeout(function() { URL.revokeObjectURL(url); }, 60000);
       });
+      return offered;
     },
 
     note: function(text) {
@@ -792,8 +795,8 @@ var ZerlinPageLibrary = {
   zerlin_page_note__deps: ['$ZerlinPage'],
   zerlin_page_note: function(text) {
     var page = ZerlinPage;
-    page.note(UTF8ToString(text));
-    page.offerSavedFiles();
+    var offered = page.offerSavedFiles();
+    page.note(UTF8ToString(text) + (offered.length ? ' (downloaded: ' + offered.join(', ') + ')' : ''));
   },
 
   zerlin_page_close__deps: ['$ZerlinPage'],
