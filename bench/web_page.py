@@ -10,13 +10,16 @@
     runs for the first time; later ones (the formula typed anew, so that the
     surface is computed again) show the program's own speed.
 
-Goals: first screen under 500 ms, a Draw under 30 ms.
+Goals: first screen under 500 ms, a Draw under 30 ms. It also says how much
+of five seconds the page spends at work while the program waits in its menu
+(the cursor's blink and the program's looks four times a second).
 
     bench/web_page.py [build-web/site] [build/morvat]   (RUNS=5 by default)"""
 
 import os
 import statistics
 import sys
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
 import cdp  # noqa: E402
@@ -44,11 +47,22 @@ def draw_ms(browser):
     return browser.evaluate("Module.zerlinPage.lastWaitMs - window.enterMs")
 
 
+def idle_share(browser, seconds=5.0):
+    """The share of the time the page's main thread works while nobody types."""
+    browser.send("Performance.enable")
+    def task_seconds():
+        metrics = browser.send("Performance.getMetrics")["metrics"]
+        return next(m["value"] for m in metrics if m["name"] == "TaskDuration")
+    before = task_seconds()
+    time.sleep(seconds)
+    return (task_seconds() - before) / seconds
+
+
 def main():
     site = sys.argv[1] if len(sys.argv) > 1 else "build-web/site"
     runs = int(os.environ.get("RUNS", "5"))
     server = cdp.SiteServer(site)
-    first_screens, first_draws, later_draws = [], [], []
+    first_screens, first_draws, later_draws, idle_shares = [], [], [], []
     try:
         for _ in range(runs):
             browser = cdp.Browser()
@@ -56,6 +70,7 @@ def main():
                 browser.open(server.url("index.html"))
                 browser.wait_for(IDLE)
                 first_screens.append(browser.evaluate("Module.zerlinPage.firstWaitMs"))
+                idle_shares.append(idle_share(browser))
                 browser.evaluate(MARK_ENTER)
                 for key in NAME + GRID_40 + UP_TO_DRAW:
                     press(browser, key)
@@ -70,6 +85,7 @@ def main():
         server.close()
     print(f"page load to first screen (median of {runs}): {statistics.median(first_screens):.0f} ms"
           f" (goal < 500 ms; {min(first_screens):.0f}..{max(first_screens):.0f})")
+    print(f"page at work while the program waits (median of {runs}): {100 * statistics.median(idle_shares):.2f} %")
     print(f"first Draw, 40 grid lines, code compiled on the way (median of {runs}):"
           f" {statistics.median(first_draws):.1f} ms")
     print(f"Draw, 40 grid lines, surface computed anew (median of {len(later_draws)}):"

@@ -254,7 +254,8 @@ SPECIAL_KEYS = {
 
 def key_events(name):
     """The key-down and key-up of one key: a special key's name ("Down",
-    "Ctrl-X", "Alt-Enter") or one character, typed as a keyboard types it."""
+    "Ctrl-X", "Alt-Enter", "Shift-F12") or one character, typed as a keyboard
+    types it."""
     modifiers = 0
     while True:
         if name.startswith("Ctrl-") and len(name) > 5:
@@ -263,6 +264,9 @@ def key_events(name):
         elif name.startswith("Alt-") and len(name) > 4:
             modifiers |= 1
             name = name[4:]
+        elif name.startswith("Shift-") and len(name) > 6:
+            modifiers |= 8
+            name = name[6:]
         else:
             break
     if name in SPECIAL_KEYS:

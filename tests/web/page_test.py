@@ -255,7 +255,8 @@ def scenario_hardcopy(run):
 
 def scenario_screen(run):
     """F12 downloads the screen as an indexed PNG equal to the headless
-    screenshot; the program does not see the key."""
+    screenshot; the program does not see the key. Shift+F12 (SVG) is
+    refused with a note."""
     run.open()
     keys = NAME + TO_DRAW_FROM_NAME + ["Enter"]
     run.type(keys)
@@ -271,6 +272,13 @@ def scenario_screen(run):
     run.browser.wait_for(IDLE)
     run.compare("screen", run.screen(), reference)
     print("screen: F12's download equals the headless screenshot, palette index for colour number")
+    # Shift+F12 asks for an SVG, which the page cannot write: it says so and
+    # the program goes on.
+    run.press("Shift-F12")
+    note = run.browser.wait_for("document.getElementById('zerlin-note').textContent.includes('not saved') &&"
+                                " document.getElementById('zerlin-note').textContent")
+    run.type(["Down"])
+    print(f"screen: Shift+F12 says {note!r}, and the program goes on")
 
 
 def scenario_japanese(run):
