@@ -300,8 +300,8 @@ def scenario_japanese(run):
 
 
 def scenario_file(run):
-    """?file= with -M and -C as address options, then the same file chosen
-    with the file picker."""
+    """?file= with -M and -C as address options, F2 saving the definition,
+    then a file chosen with the file picker and one dropped on the page."""
     keys = NAME + TO_DRAW_FROM_NAME + ["Enter"]
     run.open("file=examples/gauss.fx&M=1&C=12")
     reference_start = run.headless("file-start", "", ["gauss.fx", "-M", "-C12"], cwd=EXAMPLES)
@@ -339,6 +339,18 @@ def scenario_file(run):
     run.browser.wait_event("Page.loadEventFired")
     run.record_canvas()
     run.compare("file-picked", run.screen(), run.headless("file-picked", "", ["saddle.fx", "-M", "-C12"], cwd=EXAMPLES))
+
+    # A file dropped on the page: the same. Its axis names are Japanese.
+    run.browser.events.clear()
+    data = {"items": [], "files": [os.path.join(EXAMPLES, "japanese.fx")], "dragOperationsMask": 1}
+    for kind in ("dragEnter", "dragOver", "drop"):
+        run.browser.send("Input.dispatchDragEvent", {"type": kind, "x": 300, "y": 300, "data": data})
+    run.browser.wait_event("Page.loadEventFired")
+    run.record_canvas()
+    run.type(keys)
+    run.compare("file-dropped", run.screen(), run.headless("file-dropped", headless_script(keys),
+                                                           ["japanese.fx", "-M", "-C12"], cwd=EXAMPLES))
+    run.browser.screenshot(os.path.join(run.out, "file-dropped-browser.png"))
 
 
 SCENARIOS = {"menus": scenario_menus, "stop": scenario_stop, "hardcopy": scenario_hardcopy,
