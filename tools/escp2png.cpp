@@ -31,22 +31,13 @@
 
 #include "escp_stream.h"
 #include "platform/files.h"
+#include "platform/internal/png_support.h"
 
 namespace {
 
 using namespace escp_stream;
 
-struct ErrorReport {
-  char message[256];
-};
-
-[[noreturn]] void OnPngError(png_structp png, png_const_charp message) {
-  auto* report = static_cast<ErrorReport*>(png_get_error_ptr(png));
-  std::snprintf(report->message, sizeof report->message, "%s", message);
-  png_longjmp(png, 1);
-}
-
-void OnPngWarning(png_structp, png_const_charp) {}
+using png_support::ErrorReport;
 
 // OUT.png for the first copy, OUT-2.png for the second, and so on.
 std::string PictureName(const std::string& first, size_t index) {
@@ -69,9 +60,7 @@ bool StartPicture(png_structp png, png_infop info, std::FILE* file, const Page& 
   png_set_pHYs(png, info, dotsPerMetre, dotsPerMetre, PNG_RESOLUTION_METER);
   // Paper is mostly white: run lengths compress it nearly as well as the
   // default does, in a fraction of the time.
-  png_set_filter(png, 0, PNG_FILTER_NONE);
-  png_set_compression_level(png, 1);
-  png_set_compression_strategy(png, Z_RLE);
+  png_support::UseFastCompression(png);
   png_write_info(png, info);
   return true;
 }
@@ -99,7 +88,7 @@ class PictureFiles final : public PageSink {
     path_ = PictureName(firstPath_, index);
     std::string reason;
     if (!files::BeginReplacement(path_, replacement_, reason)) return Fail(reason);
-    png_ = png_create_write_struct(PNG_LIBPNG_VER_STRING, &report_, OnPngError, OnPngWarning);
+    png_ = png_support::CreateWriter(report_);
     info_ = png_ != nullptr ? png_create_info_struct(png_) : nullptr;
     if (info_ == nullptr) return Fail("out of memory");
     if (!StartPicture(png_, info_, replacement_.file, page)) return Fail(report_.message);

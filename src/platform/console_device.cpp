@@ -1,11 +1,11 @@
-#include "platform/console_device.h"
+#include "platform/internal/console_device.h"
 
 #include <string>
 
 #include "platform/cp932.h"
-#include "platform/display_list.h"
-#include "platform/font.h"
-#include "platform/framebuffer.h"
+#include "platform/internal/display_list.h"
+#include "platform/internal/font.h"
+#include "platform/internal/framebuffer.h"
 #include "platform/speaker.h"
 
 namespace console_device {

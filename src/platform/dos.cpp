@@ -8,12 +8,12 @@
 #include <string>
 
 #include "platform/batch_answers.h"
-#include "platform/console_device.h"
+#include "platform/internal/console_device.h"
 #include "platform/cp932.h"
 #include "platform/graphics.h"
-#include "platform/interruption.h"
-#include "platform/keyboard_queue.h"
-#include "platform/platform_internal.h"
+#include "platform/internal/interruption.h"
+#include "platform/internal/keyboard_queue.h"
+#include "platform/internal/platform_internal.h"
 #include "platform/speaker.h"
 
 namespace dos {
@@ -49,7 +49,7 @@ bool TerminalUsesUtf8() {
 // A batch picture keeps standard output free: what the program says before
 // its screen opens (reading the file, an error) goes to standard error, in
 // UTF-8 like every message of a batch run.
-bool BatchRun() { return platform::CurrentOptions().render.Active(); }
+bool BatchRun() { return platform::CurrentOptions().Unattended(); }
 
 void WriteToTerminal(uint8_t byte) {
   std::FILE* const stream = BatchRun() ? stderr : stdout;

@@ -3,10 +3,10 @@
 #include <cstring>
 #include <string>
 
-#include "platform/display_list.h"
-#include "platform/framebuffer.h"
-#include "platform/line_walk.h"
-#include "platform/platform_internal.h"
+#include "platform/internal/display_list.h"
+#include "platform/internal/framebuffer.h"
+#include "platform/internal/line_walk.h"
+#include "platform/internal/platform_internal.h"
 
 namespace framebuffer::detail {
 uint8_t pixels[kWidthPx * kHeightPx];

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/cp932.h"
-#include "platform/keyboard_queue.h"
-#include "platform/platform_internal.h"
+#include "platform/internal/keyboard_queue.h"
+#include "platform/internal/platform_internal.h"
 #include "platform/speaker.h"
 
 namespace platform {

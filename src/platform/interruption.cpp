@@ -1,4 +1,4 @@
-#include "platform/interruption.h"
+#include "platform/internal/interruption.h"
 
 #include <signal.h>
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/key_script.h"
-#include "platform/keyboard_queue.h"
-#include "platform/platform_internal.h"
+#include "platform/internal/key_script.h"
+#include "platform/internal/keyboard_queue.h"
+#include "platform/internal/platform_internal.h"
 
 namespace platform {
 namespace {
@@ -69,6 +69,11 @@ void PlayBusyKey() {
   if (--item.busyChecks > 0) return;
   ++player.next;
   Type(item);
+}
+
+bool CheckKeyScript(const std::string& script, std::string& error) {
+  std::vector<key_script::Item> items;
+  return key_script::Parse(script, items, error);
 }
 
 bool AddToKeyScript(const std::string& keys) {

@@ -1,4 +1,4 @@
-#include "platform/keyboard_queue.h"
+#include "platform/internal/keyboard_queue.h"
 
 #include <cassert>
 #include <deque>

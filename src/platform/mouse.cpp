@@ -1,7 +1,7 @@
 #include "platform/mouse.h"
 
 #include "platform/platform.h"
-#include "platform/platform_internal.h"
+#include "platform/internal/platform_internal.h"
 
 namespace mouse {
 namespace {

@@ -1,13 +1,11 @@
-#include "platform/png_writer.h"
-
-#include <png.h>
-#include <zlib.h>
+#include "platform/internal/png_writer.h"
 
 #include <csetjmp>
 #include <cstdio>
 
 #include "platform/files.h"
-#include "platform/palette.h"
+#include "platform/internal/palette.h"
+#include "platform/internal/png_support.h"
 
 namespace png_writer {
 
@@ -15,28 +13,13 @@ namespace {
 
 constexpr int kColourCount = 16;
 
-// What libpng's error callback leaves for the caller before it jumps back.
-struct ErrorReport {
-  char message[256];
-};
-
-[[noreturn]] void OnPngError(png_structp png, png_const_charp message) {
-  auto* report = static_cast<ErrorReport*>(png_get_error_ptr(png));
-  std::snprintf(report->message, sizeof report->message, "%s", message);
-  png_longjmp(png, 1);
-}
-
-void OnPngWarning(png_structp, png_const_charp) {}
+using png_support::ErrorReport;
 
 // Everything between setjmp and a possible longjmp lives here, with no
 // object that has a destructor, since the jump would skip it.
 bool Encode(FILE* file, const uint8_t* pixels, int width, int height, ErrorReport& report) {
-  png_structp png =
-      png_create_write_struct(PNG_LIBPNG_VER_STRING, &report, OnPngError, OnPngWarning);
-  if (!png) {
-    std::snprintf(report.message, sizeof report.message, "out of memory");
-    return false;
-  }
+  png_structp png = png_support::CreateWriter(report);
+  if (!png) return false;
   png_infop info = png_create_info_struct(png);
   if (!info) {
     png_destroy_write_struct(&png, nullptr);
@@ -59,12 +42,7 @@ bool Encode(FILE* file, const uint8_t* pixels, int width, int height, ErrorRepor
     colours[index].blue = static_cast<png_byte>(palette::kColours[index]);
   }
   png_set_PLTE(png, info, colours, kColourCount);
-  // Filtering seldom pays for indexed images.
-  png_set_filter(png, 0, PNG_FILTER_NONE);
-  // Screens are mostly black: the fastest compression is nearly as small
-  // and takes a fraction of the time.
-  png_set_compression_level(png, 1);
-  png_set_compression_strategy(png, Z_RLE);
+  png_support::UseFastCompression(png);
   png_write_info(png, info);
   for (int row = 0; row < height; ++row) {
     png_write_row(png, pixels + static_cast<size_t>(row) * static_cast<size_t>(width));

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "platform/platform_internal.h"
+#include "platform/internal/platform_internal.h"
 
 namespace speaker {
 

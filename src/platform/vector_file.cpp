@@ -3,27 +3,16 @@
 // written as SVG or PDF: cairo brings some twenty libraries with it, which
 // every other run would otherwise load.
 
-#include "platform/vector_file.h"
+#include "platform/internal/vector_file.h"
 
-#include <dlfcn.h>
-#include <unistd.h>
-
-#include <climits>
 #include <string>
 
+#include "platform/internal/module_loader.h"
 
 namespace vector_file {
 namespace {
 
 constexpr const char* kModuleName = "zerlin-vector.so";
-
-std::string ProgramFolder() {
-  char path[PATH_MAX];
-  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (length <= 0) return ".";
-  std::string program(path, static_cast<size_t>(length));
-  return program.substr(0, program.rfind('/'));
-}
 
 // The module's writer, loaded once; null with the reason when it cannot be.
 vector_picture::WriteFunction LoadWriter(std::string& error) {
@@ -32,17 +21,8 @@ vector_picture::WriteFunction LoadWriter(std::string& error) {
   static bool tried = false;
   if (!tried) {
     tried = true;
-    const std::string folder = ProgramFolder();
-    for (const std::string& path : {folder + "/" + kModuleName, folder + "/../lib/zerlin/" + kModuleName}) {
-      void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-      if (module == nullptr) {
-        loadError += std::string(loadError.empty() ? "" : "; ") + dlerror();
-        continue;
-      }
-      writer = reinterpret_cast<vector_picture::WriteFunction>(dlsym(module, vector_picture::kWriteFunctionName));
-      loadError = writer == nullptr ? path + ": no " + vector_picture::kWriteFunctionName : "";
-      break;
-    }
+    writer = reinterpret_cast<vector_picture::WriteFunction>(
+        module_loader::FindEntry(kModuleName, vector_picture::kWriteFunctionName, loadError));
   }
   if (writer == nullptr) error = "the vector writer cannot be loaded: " + loadError;
   return writer;

@@ -1,7 +1,7 @@
 #include "platform/video_bios.h"
 
-#include "platform/console_device.h"
-#include "platform/font.h"
+#include "platform/internal/console_device.h"
+#include "platform/internal/font.h"
 
 namespace bios {
 

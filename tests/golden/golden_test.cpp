@@ -33,7 +33,7 @@
 #include "menus/menu.h"
 #include "text/scale_number.h"
 #include "platform/cp932.h"
-#include "platform/png_writer.h"
+#include "platform/internal/png_writer.h"
 #include "platform/video_bios.h"
 #include "support/in_process.h"
 #include "support/png_reader.h"

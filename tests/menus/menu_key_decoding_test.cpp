@@ -9,7 +9,7 @@
 
 #include "text/fixed_text.h"
 #include "menus/menu.h"
-#include "platform/keyboard_queue.h"
+#include "platform/internal/keyboard_queue.h"
 #include "support/in_process.h"
 
 namespace {

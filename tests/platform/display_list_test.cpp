@@ -2,7 +2,7 @@
 // picture must show what the screen shows now, lines as lines and glyphs as
 // rectangles, and nothing the screen no longer shows.
 
-#include "platform/display_list.h"
+#include "platform/internal/display_list.h"
 
 #include <gtest/gtest.h>
 
@@ -20,12 +20,12 @@
 #include "text/console_text.h"
 #include "text/fixed_text.h"
 #include "menus/menu.h"
-#include "platform/console_device.h"
+#include "platform/internal/console_device.h"
 #include "platform/dos.h"
-#include "platform/font.h"
-#include "platform/framebuffer.h"
+#include "platform/internal/font.h"
+#include "platform/internal/framebuffer.h"
 #include "platform/graphics.h"
-#include "platform/palette.h"
+#include "platform/internal/palette.h"
 #include "render/graphics_text.h"
 #include "render/line_primitives.h"
 #include "support/in_process.h"

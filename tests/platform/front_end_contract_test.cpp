@@ -13,10 +13,10 @@
 
 #include "platform/dos.h"
 #include "platform/graphics.h"
-#include "platform/keyboard_queue.h"
+#include "platform/internal/keyboard_queue.h"
 #include "platform/mouse.h"
 #include "platform/platform.h"
-#include "platform/platform_internal.h"
+#include "platform/internal/platform_internal.h"
 #include "platform/speaker.h"
 #include "support/in_process.h"
 #include "support/run_program.h"

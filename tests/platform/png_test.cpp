@@ -1,4 +1,4 @@
-#include "platform/png_writer.h"
+#include "platform/internal/png_writer.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/palette.h"
+#include "platform/internal/palette.h"
 #include "support/png_reader.h"
 #include "support/run_program.h"
 

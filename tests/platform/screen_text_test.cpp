@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/cp932.h"
-#include "platform/font.h"
+#include "platform/internal/font.h"
 
 namespace {
 

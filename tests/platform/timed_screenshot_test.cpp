@@ -5,7 +5,7 @@
 
 #include <ctime>
 
-#include "platform/platform_internal.h"
+#include "platform/internal/platform_internal.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/palette.h"
+#include "platform/internal/palette.h"
 
 namespace png_reader {
 

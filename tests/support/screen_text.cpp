@@ -5,7 +5,7 @@
 #include <unordered_map>
 
 #include "platform/cp932.h"
-#include "platform/font.h"
+#include "platform/internal/font.h"
 
 namespace screen_text {
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/palette.h"
+#include "platform/internal/palette.h"
 #include "support/png_reader.h"
 
 namespace {

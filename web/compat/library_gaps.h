@@ -4,8 +4,6 @@
 // - floating-point exception flags: WebAssembly has none, so the names are
 //   given and the flags are never raised;
 // - std::bit_cast, which the compiler does itself;
-// - a dlopen that fails: emscripten's stops the page, where the program
-//   expects to be told that a module (the vector writer) cannot be loaded;
 // - std::from_chars and std::to_chars of a double, here through strtod and
 //   snprintf, which round correctly (the C locale is the page's only one):
 // - from_chars reads plain decimal digits with an optional fraction and
@@ -23,11 +21,6 @@
 #include <string>
 #include <system_error>
 #include <type_traits>
-
-#define dlopen zerlin_page_dlopen
-#define dlerror zerlin_page_dlerror
-extern "C" void* zerlin_page_dlopen(const char* path, int flags);
-extern "C" char* zerlin_page_dlerror(void);
 
 #ifndef FE_INVALID
 #define FE_INVALID 1

@@ -13,8 +13,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/front_end.h"
-#include "platform/palette.h"
+#include "platform/internal/front_end.h"
+#include "platform/internal/palette.h"
 #include "platform/platform.h"
 #include "platform/screen_size.h"
 #include "platform/sdl/sdl_key_map.h"

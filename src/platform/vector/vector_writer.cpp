@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/vector_picture.h"
+#include "platform/internal/vector_picture.h"
 
 namespace {
 

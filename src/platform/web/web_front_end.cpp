@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/framebuffer.h"
-#include "platform/front_end.h"
-#include "platform/palette.h"
+#include "platform/internal/framebuffer.h"
+#include "platform/internal/front_end.h"
+#include "platform/internal/palette.h"
 #include "platform/web/dom_key_map.h"
 
 extern "C" {

@@ -2,7 +2,7 @@
 // offers it as a download), and the options that write screenshots are for
 // headless runs.
 
-#include "platform/png_writer.h"
+#include "platform/internal/png_writer.h"
 
 namespace png_writer {
 

@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/vector_picture.h"
+#include "platform/internal/vector_picture.h"
 
 namespace display_list {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/front_end.h"
+#include "platform/internal/front_end.h"
 
 namespace platform {
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "platform/display_list.h"
-#include "platform/vector_picture.h"
+#include "platform/internal/display_list.h"
+#include "platform/internal/vector_picture.h"
 
 namespace vector_file {
 

@@ -119,6 +119,20 @@ class FrontEnd {
   virtual void Close() = 0;
 };
 
+// The null peer: nothing to show, nothing to hear, nobody at it. A headless
+// run has it (its keys come from the key script).
+class NullFrontEnd : public FrontEnd {
+ public:
+  bool Open(std::string&) override { return true; }
+  void Present(const uint8_t*, const Overlay&) override {}
+  void WaitEvents(int, std::vector<InputEvent>&) override {}
+  void PollEvents(std::vector<InputEvent>&) override {}
+  void StartTone(int, int) override {}
+  void MovePointer(int, int) override {}
+  void ShowNote(const std::string&) override {}
+  void Close() override {}
+};
+
 std::unique_ptr<FrontEnd> MakeSdlFrontEnd(const Options& options);
 std::unique_ptr<FrontEnd> MakeHeadlessFrontEnd(const Options& options);
 
