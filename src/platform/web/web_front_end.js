@@ -1,8 +1,9 @@
 // The page's side of the web front end (web_front_end.cpp): the screen on a
 // canvas, the cursor and the pointer over it, keys, typed text and the mouse
 // as events, tones through Web Audio, the printer as a device of the page
-// whose stream is offered as a download with a picture of the paper, and F12
-// saving the screen as a PNG download.
+// whose stream is offered as a download with a picture of the paper, F12
+// saving the screen as a PNG download, and the files the program saves in
+// its folder (F2's definition) handed to the browser as downloads.
 //
 // The page (index.html) gives the elements by id: zerlin-screen (where the
 // screen goes), zerlin-note (a line for short notes) and zerlin-printout
@@ -36,10 +37,9 @@ var ZerlinPageLibrary = {
     soonQueue: [],
     channel: null,
     opened: false,
-    // What tests and benchmarks read: when the screen was first shown and
-    // when the program first waited (ms since the page started loading),
-    // the tones asked for, and how often the program waited.
-    firstShownMs: -1,
+    // What tests and benchmarks read: when the program first and last
+    // waited (ms since the page started loading; the first screen is shown
+    // then), how often it waited and yielded, and the tones asked for.
     firstWaitMs: -1,
     lastWaitMs: -1,
     waitCount: 0,
@@ -51,7 +51,6 @@ var ZerlinPageLibrary = {
     canvasAfterInput: null,
     inputTaken: false,
     yieldCount: 0,
-    yieldMs: 0,
     tones: [],
 
     screen: null,
@@ -658,7 +657,6 @@ var ZerlinPageLibrary = {
     page.image.data.set(HEAPU8.subarray(rgba, rgba + page.WIDTH * page.HEIGHT * 4));
     page.context.putImageData(page.image, 0, 0);
     page.colourNumbers.set(HEAPU8.subarray(colourNumbers, colourNumbers + page.WIDTH * page.HEIGHT));
-    if (page.firstShownMs < 0) page.firstShownMs = performance.now();
   },
 
   zerlin_page_overlay__deps: ['$ZerlinPage'],
@@ -745,11 +743,7 @@ var ZerlinPageLibrary = {
     var page = ZerlinPage;
     return Asyncify.handleSleep(function(wakeUp) {
       ++page.yieldCount;
-      var started = performance.now();
-      page.soon(function() {
-        page.yieldMs += performance.now() - started;
-        wakeUp();
-      });
+      page.soon(wakeUp);
     });
   },
 
