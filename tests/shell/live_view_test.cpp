@@ -63,15 +63,23 @@ struct Equivalence {
 // picture may reach).
 constexpr const char* kNothing = "x";
 
+// Each run's files are named after its test and case: the tests run side
+// by side.
+std::string RunName(const char* role, size_t index) {
+  return std::string("live_view_") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+         std::to_string(index) + "_" + role;
+}
+
 void ExpectSameScreens(const std::vector<Equivalence>& cases) {
-  for (const Equivalence& c : cases) {
+  for (size_t index = 0; index < cases.size(); ++index) {
+    const Equivalence& c = cases[index];
     SCOPED_TRACE(c.what);
     std::vector<std::string> arguments;
     if (!c.file.empty()) arguments.push_back(c.file);
     std::vector<std::string> liveArguments = arguments;
     if (c.livePointer) liveArguments.push_back("-M");
-    const ProgramRun live = RunHeadless("live_view_live", c.live + kNothing, liveArguments);
-    const ProgramRun typed = RunHeadless("live_view_typed", c.typed + kNothing, arguments);
+    const ProgramRun live = RunHeadless(RunName("live", index), c.live + kNothing, liveArguments);
+    const ProgramRun typed = RunHeadless(RunName("typed", index), c.typed + kNothing, arguments);
     ASSERT_EQ(live.exitStatus, 0) << live.standardError;
     ASSERT_EQ(typed.exitStatus, 0) << typed.standardError;
     ASSERT_EQ(live.screen.size(), 640u * 480u);
