@@ -106,9 +106,15 @@ void EraseCommand() {
 // needs the surface computed again computes it, and the window shows the
 // new screen when it is whole.
 void RedrawPicture() {
+  definition::CollectDefinition();
+  // A Name emptied since the Draw: Draw would only ask for one, so the
+  // picture stays as it is and the menu shows the new values.
+  if (fixed_text::Length(TheDefinition().name) == 0) {
+    menu::DrawMenu(menu::MenuPart::Whole);
+    return;
+  }
   graphics::BeginWholeScreen();
   ClearScreen();
-  definition::CollectDefinition();
   ShowTitleAsShown();
   menu::DrawMenu(menu::MenuPart::Whole);
   const bool drawn = shell::DrawSurface(shell::DrawSound::Silent);

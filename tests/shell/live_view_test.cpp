@@ -149,6 +149,7 @@ TEST(LiveView, TheWheelStepsAParameterOrANumberOfTheMenu) {
 // number to step neither.
 TEST(LiveView, WhereThereIsNothingToTurnNothingChanges) {
   const std::string misc = Repeat("{Down}", 18) + "{Enter}";  // open, the angles in view
+  const std::string kNoName = Repeat("{Up}", 16) + "{Enter}" + Repeat("{Del}", 6) + "{Enter}" + Repeat("{Down}", 16);
   ExpectSameScreens({
       {"no picture yet", misc + "{Drag:400,300,440,300}{Ctrl-Right}", misc},
       {"after Erase", kDraw + "{Down}{Enter}{Drag:400,300,440,300}{Up}", kDraw + "{Down}{Enter}{Up}"},
@@ -156,6 +157,7 @@ TEST(LiveView, WhereThereIsNothingToTurnNothingChanges) {
       {"pressed on the title line and the edit row", kDraw + "{Drag:400,10,440,10}{Drag:400,20,300,400}", kDraw},
       {"the wheel beside the menu, on the formula, on Draw",
        kDraw + "{Wheel:400,300,1}{Wheel:60,40,1}{Wheel:20,312,1}", kDraw},
+      {"the Name emptied since the Draw", kDraw + kNoName + "{Drag:400,300,440,300}{Ctrl-Up}", kDraw + kNoName},
       {"the grid lines are not stepped", Repeat("{Down}", 19) + "{Enter}{Wheel:130,328,1}",
        Repeat("{Down}", 19) + "{Enter}"},
   });
