@@ -85,6 +85,7 @@ void Reset(const Options& options) {
   state.fixedClock = !options.clock.empty() && ParseClock(options.clock, state.clock);
   state.beepCount = 0;
   state.shownOverlay = Overlay{};
+  state.lastRefresh = Clock::time_point{};
   // The window can save the screen as SVG at any moment; a batch picture
   // names its format.
   vector_picture::Format format;
