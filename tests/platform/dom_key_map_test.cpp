@@ -59,6 +59,50 @@ TEST(DomKeyMap, EveryKeyGivesWhatTheWindowGives) {
   }
 }
 
+// Ctrl gives the arrows and PgUp/PgDn codes of their own in both, Shift
+// does not change them; AltGr (Ctrl with Alt) and the keypad's keys keep the
+// plain codes.
+TEST(DomKeyMap, ModifiedKeysGiveWhatTheWindowGives) {
+  struct Pair {
+    const char* name;
+    const char* key;
+    const char* code;
+    Modifiers modifiers;
+    SDL_Keycode sdlKey;
+    uint16_t sdlModifiers;
+    uint8_t scanCode;
+  };
+  constexpr Modifiers kCtrlShift{true, false, true};
+  constexpr Modifiers kCtrlAlt{true, true, false};
+  constexpr uint16_t kSdlCtrl = KMOD_LCTRL | KMOD_NUM;
+  const Pair pairs[] = {
+      {"Ctrl+Left", "ArrowLeft", "ArrowLeft", kCtrl, SDLK_LEFT, kSdlCtrl, 0x73},
+      {"Ctrl+Right", "ArrowRight", "ArrowRight", kCtrl, SDLK_RIGHT, KMOD_RCTRL | KMOD_NUM, 0x74},
+      {"Ctrl+Up", "ArrowUp", "ArrowUp", kCtrl, SDLK_UP, kSdlCtrl, 0x8D},
+      {"Ctrl+Down", "ArrowDown", "ArrowDown", kCtrl, SDLK_DOWN, kSdlCtrl, 0x91},
+      {"Ctrl+PgUp", "PageUp", "PageUp", kCtrl, SDLK_PAGEUP, kSdlCtrl, 0x84},
+      {"Ctrl+PgDn", "PageDown", "PageDown", kCtrl, SDLK_PAGEDOWN, kSdlCtrl, 0x76},
+      {"Ctrl+Shift+Up", "ArrowUp", "ArrowUp", kCtrlShift, SDLK_UP, kSdlCtrl | KMOD_LSHIFT, 0x8D},
+      {"Shift+PgUp", "PageUp", "PageUp", kShift, SDLK_PAGEUP, KMOD_LSHIFT | KMOD_NUM, 0x49},
+      {"Shift+Left", "ArrowLeft", "ArrowLeft", kShift, SDLK_LEFT, KMOD_LSHIFT | KMOD_NUM, 0x4B},
+      {"Ctrl+Alt+Up (AltGr)", "ArrowUp", "ArrowUp", kCtrlAlt, SDLK_UP, KMOD_LCTRL | KMOD_RALT | KMOD_NUM, 0x48},
+      {"Ctrl+Alt+PgDn (AltGr)", "PageDown", "PageDown", kCtrlAlt, SDLK_PAGEDOWN, KMOD_LCTRL | KMOD_RALT, 0x51},
+      {"Ctrl+Home", "Home", "Home", kCtrl, SDLK_HOME, kSdlCtrl, 0x47},
+      {"Ctrl+keypad 8", "ArrowUp", "Numpad8", kCtrl, SDLK_KP_8, KMOD_LCTRL, 0x48},
+      {"Ctrl+keypad 9", "PageUp", "Numpad9", kCtrl, SDLK_KP_9, KMOD_LCTRL, 0x49},
+      {"Ctrl+keypad 4", "ArrowLeft", "Numpad4", kCtrl, SDLK_KP_4, KMOD_LCTRL, 0x4B},
+  };
+  for (const Pair& pair : pairs) {
+    SCOPED_TRACE(pair.name);
+    const auto page = KeyBytesForKeyDown(pair.key, pair.code, pair.modifiers);
+    const auto window = platform::sdl_keys::KeyBytesForKeyDown(pair.sdlKey, pair.sdlModifiers);
+    EXPECT_EQ(static_cast<int>(window.kind), static_cast<int>(Kind::Extended));
+    EXPECT_EQ(window.code, pair.scanCode);
+    EXPECT_EQ(static_cast<int>(page.kind), static_cast<int>(window.kind));
+    EXPECT_EQ(page.code, window.code);
+  }
+}
+
 TEST(DomKeyMap, CtrlWithALetterGivesItsControlByte) {
   struct Case {
     const char* name;

@@ -27,7 +27,16 @@ constexpr KeyEntry kKeys[] = {
     {"F11", Extended(0x85)},  // F2 and F12 are the page's (PageCommandForKeyDown)
 };
 
+// Ctrl gives these keys scan codes of their own on the PC. As in the window,
+// the keypad's keys keep their plain codes with Ctrl.
+constexpr KeyEntry kControlKeys[] = {
+    {"ArrowLeft", Extended(0x73)}, {"ArrowRight", Extended(0x74)}, {"ArrowUp", Extended(0x8D)},
+    {"ArrowDown", Extended(0x91)}, {"PageUp", Extended(0x84)},     {"PageDown", Extended(0x76)},
+};
+
 bool Same(const char* a, const char* b) { return a != nullptr && std::strcmp(a, b) == 0; }
+
+bool OnKeypad(const char* code) { return code != nullptr && std::strncmp(code, "Numpad", 6) == 0; }
 
 // The letter a..z of a one-letter key name or of a physical key "KeyA";
 // 0 when neither is a Latin letter.
@@ -50,6 +59,11 @@ KeyBytes KeyBytesForKeyDown(const char* key, const char* code, Modifiers modifie
   if (modifiers.control && !modifiers.alt) {
     const char letter = LetterOf(key, code);
     if (letter != 0) return Byte(static_cast<uint8_t>(letter - 'a' + 1));
+    if (!OnKeypad(code)) {
+      for (const KeyEntry& entry : kControlKeys) {
+        if (Same(key, entry.key)) return entry.bytes;
+      }
+    }
   }
   for (const KeyEntry& entry : kKeys) {
     if (Same(key, entry.key)) return entry.bytes;
