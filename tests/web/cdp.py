@@ -248,7 +248,8 @@ SPECIAL_KEYS = {
     "Enter": ("Enter", "Enter", 13), "Esc": ("Escape", "Escape", 27), "BS": ("Backspace", "Backspace", 8),
     "Tab": ("Tab", "Tab", 9), "Up": ("ArrowUp", "ArrowUp", 38), "Down": ("ArrowDown", "ArrowDown", 40),
     "Left": ("ArrowLeft", "ArrowLeft", 37), "Right": ("ArrowRight", "ArrowRight", 39),
-    "Del": ("Delete", "Delete", 46), "F2": ("F2", "F2", 113), "F12": ("F12", "F12", 123),
+    "Del": ("Delete", "Delete", 46), "PgUp": ("PageUp", "PageUp", 33), "PgDn": ("PageDown", "PageDown", 34),
+    "F2": ("F2", "F2", 113), "F12": ("F12", "F12", 123),
 }
 
 

@@ -5,14 +5,17 @@ for pixel; the hard copy's download must be the headless --printer stream
 byte for byte, with its picture as escp2png draws it; F12's download must be
 the headless screenshot; a name typed through an input method must appear as
 the same name typed in the window; a definition file named in the address or
-chosen with the file picker must be read.
+chosen with the file picker must be read; the picture dragged and the wheel
+turned with the mouse must give the screen of the same drags and notches in
+a headless run's key script.
 
     page_test.py SCENARIO --site DIR --morvat PATH --escp2png PATH --out DIR
 
-SCENARIO is one of: menus, stop, hardcopy, screen, japanese, file."""
+SCENARIO is one of: menus, stop, hardcopy, screen, japanese, file, mouse."""
 
 import argparse
 import base64
+import json
 import os
 import shutil
 import subprocess
@@ -145,6 +148,53 @@ class Run:
             path = os.path.join(self.browser.downloads, names[0])
         with open(path, "rb") as file:
             return file.read()
+
+    def canvas_point(self, x, y):
+        """The page's point at the middle of screen pixel (x, y), which may
+        lie off the screen."""
+        left, top, width, height = self.browser.evaluate(
+            "(() => { const r = Module.zerlinPage.canvas.getBoundingClientRect();"
+            " return [r.left, r.top, r.width, r.height]; })()")
+        return left + (x + 0.5) * width / 640, top + (y + 0.5) * height / 480
+
+    def mouse(self, kind, point, **more):
+        self.browser.send("Input.dispatchMouseEvent", {"type": kind, "x": point[0], "y": point[1], **more})
+
+    def drag(self, start, end, motions):
+        """The left button pressed at screen pixel `start`, the pointer moved
+        to `end` in `motions` steps as a hand moves it (the program takes
+        them as they come, merged while it draws), the button let go."""
+        (x0, y0), (x1, y1) = start, end
+        self.mouse("mousePressed", self.canvas_point(x0, y0), button="left", buttons=1, clickCount=1)
+        for n in range(1, motions + 1):
+            point = self.canvas_point(x0 + (x1 - x0) * n // motions, y0 + (y1 - y0) * n // motions)
+            self.mouse("mouseMoved", point, button="left", buttons=1)
+        self.mouse("mouseReleased", self.canvas_point(x1, y1), button="left", buttons=0, clickCount=1)
+        self.browser.wait_for(IDLE)
+
+    def wheel(self, x, y, notches, shift=False):
+        """Notches of the wheel at screen pixel (x, y), one event each as a
+        wheel gives them (100 pixels a notch, Chrome's), with Shift held."""
+        for _ in range(abs(notches)):
+            self.mouse("mouseWheel", self.canvas_point(x, y), deltaX=0, deltaY=-100 if notches > 0 else 100,
+                       modifiers=8 if shift else 0)
+        self.browser.wait_for(IDLE)
+
+    def wheel_events(self, x, y, events):
+        """Wheel events made by the page at screen pixel (x, y), with what
+        each dictionary gives, as a browser gives them that counts no notches
+        of its own (no wheelDeltaY)."""
+        self.browser.evaluate("""(events => {
+          const page = Module.zerlinPage;
+          const r = page.canvas.getBoundingClientRect();
+          for (const e of events) {
+            const wheel = new WheelEvent('wheel', {clientX: r.left + %r * r.width / 640,
+              clientY: r.top + %r * r.height / 480, bubbles: true, cancelable: true, ...e});
+            Object.defineProperties(wheel, {wheelDeltaX: {value: undefined}, wheelDeltaY: {value: undefined}});
+            page.screen.dispatchEvent(wheel);
+          }
+        })(%s)""" % (x + 0.5, y + 0.5, json.dumps(events)))
+        self.browser.wait_for(IDLE)
 
     def click(self, selector):
         """A real click at the middle of the element."""
@@ -353,8 +403,68 @@ def scenario_file(run):
     run.browser.screenshot(os.path.join(run.out, "file-dropped-browser.png"))
 
 
+def scenario_mouse(run):
+    """The live view: the picture dragged with the left button in many small
+    motions, the wheel turned over parameter A (once with Shift), a drag let
+    go below the screen, and the view's keys (Ctrl+arrows, PgUp, Ctrl+PgDn).
+    After each the canvas equals the headless run of the same key script,
+    the drags and notches written {Drag:...} and {Wheel:...}. Each
+    comparison follows an x, a step of the menu that clears the edit row, as
+    the menu's own idle steps do on the page but not headless."""
+    arguments = ["example.fx"]  # parameters A=2.0 and B=A*X/10
+    run.open("file=examples/example.fx")
+    keys = ["Enter", "text:live", "Enter"] + ["Down"] * 16 + ["Enter"]
+    run.type(keys)
+    script = headless_script(keys)
+
+    # A press off the screen and its release over the picture do nothing.
+    header = run.browser.evaluate("(() => { const r = document.querySelector('h1').getBoundingClientRect();"
+                                  " return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+    run.mouse("mousePressed", header, button="left", buttons=1, clickCount=1)
+    run.mouse("mouseMoved", run.canvas_point(420, 300), button="left", buttons=1)
+    run.mouse("mouseReleased", run.canvas_point(420, 300), button="left", buttons=0, clickCount=1)
+    run.drag((400, 300), (450, 330), 50)
+    run.type(["x"])
+    script += "{Drag:400,300,450,330}x"
+    run.compare("mouse-drag", run.screen(), run.headless("mouse-drag", script, arguments, cwd=EXAMPLES))
+
+    run.wheel(60, 88, 3)
+    run.wheel(60, 88, 1, shift=True)
+    run.type(["x"])
+    script += "{Wheel:60,88,3}{Wheel:60,88,1,Shift}x"
+    run.compare("mouse-wheel", run.screen(), run.headless("mouse-wheel", script, arguments, cwd=EXAMPLES))
+
+    # Wheels that count no notches of their own: a touchpad's small motions add
+    # up, 100 pixels a notch; three lines are a notch; with Shift the motion
+    # may come sideways. Half a notch left over is dropped after a pause.
+    run.wheel_events(60, 88, [{"deltaY": -25}] * 10 + [{"deltaMode": 1, "deltaY": -3},
+                                                       {"deltaX": -100, "shiftKey": True}])
+    time.sleep(0.5)
+    run.wheel_events(60, 88, [{"deltaY": -50}])
+    run.type(["x"])
+    script += "{Wheel:60,88,3}{Wheel:60,88,1,Shift}x"
+    run.compare("mouse-wheel-kinds", run.screen(), run.headless("mouse-wheel-kinds", script, arguments, cwd=EXAMPLES))
+
+    # Past the screen's bottom edge the pointer is held at its last row, and
+    # the release below the screen ends the drag: the pointer moved over the
+    # picture afterwards turns nothing.
+    run.drag((300, 400), (280, 486), 20)
+    run.mouse("mouseMoved", run.canvas_point(350, 300))
+    run.browser.wait_for(IDLE)
+    run.type(["x"])
+    script += "{Drag:300,400,280,479}x"
+    run.compare("mouse-edge", run.screen(), run.headless("mouse-edge", script, arguments, cwd=EXAMPLES))
+
+    view_keys = ["Ctrl-Left", "Ctrl-Up"] + ["Up"] * 14 + ["PgUp", "Ctrl-PgDn"] + ["Down"] * 14 + ["text:x"]
+    run.type(view_keys)
+    script += headless_script(view_keys)
+    run.compare("mouse-keys", run.screen(), run.headless("mouse-keys", script, arguments, cwd=EXAMPLES))
+    run.browser.screenshot(os.path.join(run.out, "mouse-page.png"))
+
+
 SCENARIOS = {"menus": scenario_menus, "stop": scenario_stop, "hardcopy": scenario_hardcopy,
-             "screen": scenario_screen, "japanese": scenario_japanese, "file": scenario_file}
+             "screen": scenario_screen, "japanese": scenario_japanese, "file": scenario_file,
+             "mouse": scenario_mouse}
 
 
 def main():

@@ -44,7 +44,7 @@ namespace {
 constexpr int kPixelCount = framebuffer::kWidthPx * framebuffer::kHeightPx;
 // A busy program lets the page draw and take keys about once a frame.
 constexpr double kYieldIntervalMs = 16.0;
-constexpr int kEventFields = 3;
+constexpr int kEventFields = 4;
 constexpr int kTextBytes = 256;
 
 // The kinds of the page's events (web_front_end.js).
@@ -56,6 +56,8 @@ enum PageEventKind {
   kPageQuit = 4,
   kPageSaveScreenAsSvg = 5,
   kPageSaveDefinition = 6,
+  kPagePointerButton = 7,
+  kPageWheel = 8,
 };
 
 constexpr std::array<uint32_t, 16> MakeCanvasColours() {
@@ -138,6 +140,13 @@ class PageFrontEnd final : public FrontEnd {
           break;
         case kPagePointerMotion:
           events.push_back(InputEvent::Motion(fields[1], fields[2]));
+          break;
+        case kPagePointerButton:
+          events.push_back(InputEvent::ButtonChange(static_cast<InputEvent::Button>(fields[0]), fields[3] != 0,
+                                                    fields[1], fields[2]));
+          break;
+        case kPageWheel:
+          events.push_back(InputEvent::WheelTurn(fields[0], fields[3] != 0, fields[1], fields[2]));
           break;
         case kPageQuit:
           events.push_back(InputEvent::Of(InputEvent::Kind::Quit));

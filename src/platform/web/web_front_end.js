@@ -27,6 +27,15 @@ var ZerlinPageLibrary = {
     QUIT: 4,
     SAVE_SCREEN_AS_SVG: 5,
     SAVE_DEFINITION: 6,
+    POINTER_BUTTON: 7,
+    WHEEL: 8,
+    // A wheel's notch, as the browsers count: 120 in wheelDeltaY; else three
+    // lines, a page, or 100 pixels of deltaY.
+    WHEEL_DELTA: 120,
+    WHEEL_LINES: 3,
+    WHEEL_PIXELS: 100,
+    // A part of a notch (a touchpad's) left over longer than this is dropped.
+    WHEEL_PAUSE_MS: 400,
     // The mouse pointer, tip at the top left: B the black outline, W the
     // white inside, a space lets the picture show through.
     POINTER_SHAPE: ['B', 'BB', 'BWB', 'BWWB', 'BWWWB', 'BWWWWB', 'BWWWWWB', 'BWWWBBBB', 'BWBWB', 'BB BWB', 'B  BWB',
@@ -65,6 +74,11 @@ var ZerlinPageLibrary = {
     composing: false,
     composedLength: 0,
     scale: 1,
+    // The buttons pressed over the picture and not yet let go (bit 1 << the
+    // button's number), and the wheel's turn not yet a whole notch.
+    buttonsHeld: 0,
+    wheelRest: 0,
+    wheelTime: 0,
 
     cursor: { visible: false, column: 0, row: 0, blinkOn: true, timer: null },
     pointer: { visible: false, x: 0, y: 0 },
@@ -271,12 +285,30 @@ var ZerlinPageLibrary = {
       }
     },
 
+    // The screen pixel under the pointer, from the canvas at its scale; off
+    // the picture it runs past the screen's edges.
     screenPixel: function(event) {
       var page = ZerlinPage;
       var rect = page.canvas.getBoundingClientRect();
       var x = Math.floor((event.clientX - rect.left) * page.WIDTH / rect.width);
       var y = Math.floor((event.clientY - rect.top) * page.HEIGHT / rect.height);
-      return [Math.min(Math.max(x, 0), page.WIDTH - 1), Math.min(Math.max(y, 0), page.HEIGHT - 1)];
+      return [x, y];
+    },
+
+    clamped: function(at) {
+      var page = ZerlinPage;
+      return [Math.min(Math.max(at[0], 0), page.WIDTH - 1), Math.min(Math.max(at[1], 0), page.HEIGHT - 1)];
+    },
+
+    onPicture: function(at) {
+      var page = ZerlinPage;
+      return at[0] >= 0 && at[0] < page.WIDTH && at[1] >= 0 && at[1] < page.HEIGHT;
+    },
+
+    // The program's numbers of the mouse's buttons (left 1, middle 2, right
+    // 3); 0 for the others.
+    buttonNumber: function(event) {
+      return event.button >= 0 && event.button <= 2 ? event.button + 1 : 0;
     },
 
     writeName: function(text, address) {
@@ -333,9 +365,12 @@ var ZerlinPageLibrary = {
       if (event.data) page.push({ kind: page.TEXT, text: event.data });
     },
 
+    // Motions over the screen, and anywhere while a button pressed over the
+    // picture is held, so that a drag goes on past its edges.
     onPointerMove: function(event) {
       var page = ZerlinPage;
-      var at = page.screenPixel(event);
+      if (page.buttonsHeld === 0 && !page.screen.contains(event.target)) return;
+      var at = page.clamped(page.screenPixel(event));
       // The arrow follows at once, before the program takes the motion.
       if (page.pointer.visible && (page.pointer.x !== at[0] || page.pointer.y !== at[1])) {
         page.pointer.x = at[0];
@@ -345,12 +380,70 @@ var ZerlinPageLibrary = {
       page.push({ kind: page.POINTER_MOTION, x: at[0], y: at[1] });
     },
 
+    // A press counts over the picture only, not over what lies around it.
     onPointerDown: function(event) {
       var page = ZerlinPage;
       page.resumeAudio();
       // The keys go to the program again after a click on its screen.
       page.input.focus({ preventScroll: true });
       event.preventDefault();
+      var button = page.buttonNumber(event);
+      var at = page.screenPixel(event);
+      if (button === 0 || !page.onPicture(at)) return;
+      page.buttonsHeld |= 1 << button;
+      page.push({ kind: page.POINTER_BUTTON, code: button, x: at[0], y: at[1], flag: 1 });
+    },
+
+    // A release counts wherever it comes, so that no drag is left without
+    // its end.
+    onPointerUp: function(event) {
+      var page = ZerlinPage;
+      var button = page.buttonNumber(event);
+      if (button === 0) return;
+      page.buttonsHeld &= ~(1 << button);
+      var at = page.clamped(page.screenPixel(event));
+      page.push({ kind: page.POINTER_BUTTON, code: button, x: at[0], y: at[1], flag: 0 });
+    },
+
+    // How far the wheel turned, in notches (more than 0: away from the
+    // user), parts of one from a touchpad. With Shift held some browsers
+    // turn the wheel's motion sideways.
+    wheelNotches: function(event) {
+      var page = ZerlinPage;
+      var ticksY = event.wheelDeltaY;
+      var ticksX = event.wheelDeltaX;
+      if (typeof ticksY === 'number' && (ticksY !== 0 || ticksX !== 0)) {
+        return (ticksY !== 0 ? ticksY : event.shiftKey ? ticksX : 0) / page.WHEEL_DELTA;
+      }
+      // deltaMode first: a browser may give lines only to a page that asks.
+      var mode = event.deltaMode;
+      var delta = event.deltaY !== 0 ? event.deltaY : event.shiftKey ? event.deltaX : 0;
+      if (mode === 1) return -delta / page.WHEEL_LINES;
+      if (mode === 2) return -delta;
+      return -delta / page.WHEEL_PIXELS;
+    },
+
+    // The wheel acts where the pointer is, over the picture only; the page
+    // does not scroll under it. Ctrl with the wheel (and a touchpad's pinch,
+    // which comes as that) is left to the browser's zoom.
+    onWheel: function(event) {
+      var page = ZerlinPage;
+      if (event.ctrlKey) return;
+      var at = page.screenPixel(event);
+      if (!page.onPicture(at)) return;
+      event.preventDefault();
+      var notches = page.wheelNotches(event);
+      if (!notches) return;
+      // The parts of a notch add up while the wheel turns one way.
+      if (event.timeStamp - page.wheelTime > page.WHEEL_PAUSE_MS || page.wheelRest * notches < 0) {
+        page.wheelRest = 0;
+      }
+      page.wheelTime = event.timeStamp;
+      page.wheelRest += notches;
+      var steps = page.wheelRest > 0 ? Math.floor(page.wheelRest + 1e-9) : Math.ceil(page.wheelRest - 1e-9);
+      if (steps === 0) return;
+      page.wheelRest -= steps;
+      page.push({ kind: page.WHEEL, code: steps, x: at[0], y: at[1], flag: event.shiftKey ? 1 : 0 });
     },
 
     listen: function() {
@@ -371,8 +464,10 @@ var ZerlinPageLibrary = {
         page.onKeyDown(event);
       });
       var screen = page.screen;
-      screen.addEventListener('mousemove', page.onPointerMove);
+      window.addEventListener('mousemove', page.onPointerMove);
       screen.addEventListener('mousedown', page.onPointerDown);
+      window.addEventListener('mouseup', page.onPointerUp);
+      screen.addEventListener('wheel', page.onWheel, { passive: false });
       screen.addEventListener('contextmenu', function(event) { event.preventDefault(); });
       window.addEventListener('resize', page.layout);
       document.addEventListener('fullscreenchange', page.layout);
@@ -683,8 +778,9 @@ var ZerlinPageLibrary = {
     return ZerlinPage.events.length;
   },
 
-  // Fills fields (code, x, y) and the text of the next event; returns its
-  // kind, or -1 when there is none.
+  // Fills fields (code, x, y, flag) and the text of the next event; returns
+  // its kind, or -1 when there is none. A button's event has the button as
+  // its code, pressed as its flag; a wheel's the notches, Shift.
   zerlin_page_take_event__deps: ['$ZerlinPage'],
   zerlin_page_take_event: function(fields, text, textBytes) {
     var page = ZerlinPage;
@@ -694,6 +790,7 @@ var ZerlinPageLibrary = {
     HEAP32[fields >> 2] = event.code || 0;
     HEAP32[(fields >> 2) + 1] = event.x || 0;
     HEAP32[(fields >> 2) + 2] = event.y || 0;
+    HEAP32[(fields >> 2) + 3] = event.flag || 0;
     if (event.kind === page.TEXT) {
       // A text longer than the buffer is taken in parts, each cut between
       // two characters (never inside a surrogate pair).
