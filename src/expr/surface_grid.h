@@ -46,6 +46,10 @@ LineEnd LineSamples(Family family, int i, const double*& z);
 // The calculation problems met since PrepareSurface.
 ErrorSet SurfaceErrors();
 
+// For tests: lines computed whole where they can be (the start-up way), or
+// always point by point; both give the same values.
+void ComputeWholeLines(bool whole);
+
 // For tests: how many times the surface formula was evaluated since start-up.
 uint64_t SurfaceEvaluationCount();
 
