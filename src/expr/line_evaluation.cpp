@@ -50,6 +50,7 @@ struct FamilyMemory::State {
   int parts{0};
   bool known[kMostSteps];  // its values are kept
   bool fresh[kMostSteps];  // computed by the last evaluation, kept if it went well
+  bool anyFresh{false};
   std::vector<double> values;  // `count` for each part
 
   double* ValuesOf(int step) { return values.data() + static_cast<size_t>(partEndingAt[step]) * static_cast<size_t>(count); }
@@ -58,6 +59,7 @@ struct FamilyMemory::State {
     analysed = false;
     std::memset(known, 0, sizeof known);
     std::memset(fresh, 0, sizeof fresh);
+    anyFresh = false;
   }
 
   // A straight program's stack never runs empty or over.
@@ -124,13 +126,16 @@ FamilyMemory::~FamilyMemory() = default;
 void FamilyMemory::Forget() { state_->Forget(); }
 
 void FamilyMemory::Keep() {
-  for (int k = 0; k < kMostSteps; ++k) {
-    if (state_->fresh[k]) state_->known[k] = true;
-    state_->fresh[k] = false;
-  }
+  if (!state_->anyFresh) return;
+  for (int k = 0; k < kMostSteps; ++k) state_->known[k] = state_->known[k] || state_->fresh[k];
+  Drop();
 }
 
-void FamilyMemory::Drop() { std::memset(state_->fresh, 0, sizeof state_->fresh); }
+void FamilyMemory::Drop() {
+  if (!state_->anyFresh) return;
+  std::memset(state_->fresh, 0, sizeof state_->fresh);
+  state_->anyFresh = false;
+}
 
 namespace {
 
@@ -284,6 +289,7 @@ bool EvaluateLine(const RpnCode& code, const ParameterTable& parameters, const L
       // A part of the changing coordinate alone: its values are kept.
       std::memcpy(kept->ValuesOf(k), stack[depth - 1].values, sizeof(double) * static_cast<size_t>(count));
       kept->fresh[k] = true;
+      kept->anyFresh = true;
     }
   }
   const Operand& top = stack[depth - 1];

@@ -164,6 +164,11 @@ void Reset(const Options& options) {
 }  // namespace
 
 int Start(int argc, char** argv) {
+  // Standard error is written a line at a time, not a byte at a time (the
+  // terminal text of a batch run comes a byte at a time); every message
+  // ends its line.
+  static char errorLine[4096];
+  std::setvbuf(stderr, errorLine, _IOLBF, sizeof errorLine);
   Options options;
   std::vector<std::string> arguments;
   for (int i = 1; i < argc; ++i) {

@@ -34,8 +34,8 @@ Point ClampToScreen(ScreenPoint point) {
   return Point{std::clamp<int>(point.x, 0, 639), std::clamp<int>(point.y, 0, 479)};
 }
 
-void StartRun(double x, double y, double z) {
-  state.last = ClampToScreen(ProjectPoint(x, y, z));
+void StartRun(ScreenPoint projected) {
+  state.last = ClampToScreen(projected);
   std::memcpy(state.upperAtRunStart, state.upper, sizeof state.upper);
   std::memcpy(state.lowerAtRunStart, state.lower, sizeof state.lower);
   state.pen = PenState::PenStarted;
@@ -70,11 +70,11 @@ void PlotSurfacePoint(int colour, double x, double y, double z) {
     state.pen = PenState::PenUp;
     return;
   }
-  const ScreenPoint projected = ProjectPoint(x, y, z);
+  const ScreenPoint projected = ProjectPoint(view, x, y, z);
   if (state.pen == PenState::PenUp) {
     // A column beyond the horizons' range lies off the screen: hidden.
     if (projected.x < 0 || projected.x >= kHorizonColumns) return;
-    if (projected.y <= state.upper[projected.x] || projected.y >= state.lower[projected.x]) StartRun(x, y, z);
+    if (projected.y <= state.upper[projected.x] || projected.y >= state.lower[projected.x]) StartRun(projected);
     return;
   }
   Point next{projected.x, projected.y};
