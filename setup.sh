@@ -21,6 +21,8 @@ packages=(
   desktop-file-utils appstream shared-mime-info lintian python3 librsvg2-bin
   # vector pictures (cairo) and the tools that check them (pdftoppm, pdftotext)
   libcairo2-dev poppler-utils
+  # the web page (emscripten) and the browser that tests it
+  emscripten chromium
 )
 
 missing=()

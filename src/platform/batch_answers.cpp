@@ -42,7 +42,7 @@ void WriteRepeats() {
 
 }  // namespace
 
-bool Active() { return platform::CurrentOptions().render.Active(); }
+bool Active() { return platform::CurrentOptions().Unattended(); }
 
 void Report(const std::string& shown, uint8_t answer, const char* why) {
   const std::string text = WithoutOuterBlanks(shown);

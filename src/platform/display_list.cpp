@@ -1,4 +1,5 @@
 #include "platform/internal/display_list.h"
+#include "platform/screen_size.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -20,9 +21,9 @@ bool recording = false;
 
 namespace {
 
-constexpr int kWidthPx = 640;
-constexpr int kHeightPx = 480;
-constexpr int kCellHeightPx = 16;
+constexpr int kWidthPx = screen::kWidthPx;
+constexpr int kHeightPx = screen::kHeightPx;
+constexpr int kCellHeightPx = screen::kCellHeightPx;
 
 // A long session in the window draws again and again over the same screen;
 // the record is weeded (lines no longer seen, the same line drawn twice,

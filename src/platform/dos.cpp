@@ -49,7 +49,7 @@ bool TerminalUsesUtf8() {
 // A batch picture keeps standard output free: what the program says before
 // its screen opens (reading the file, an error) goes to standard error, in
 // UTF-8 like every message of a batch run.
-bool BatchRun() { return platform::CurrentOptions().render.Active(); }
+bool BatchRun() { return platform::CurrentOptions().Unattended(); }
 
 void WriteToTerminal(uint8_t byte) {
   std::FILE* const stream = BatchRun() ? stderr : stdout;

@@ -71,6 +71,11 @@ void PlayBusyKey() {
   Type(item);
 }
 
+bool CheckKeyScript(const std::string& script, std::string& error) {
+  std::vector<key_script::Item> items;
+  return key_script::Parse(script, items, error);
+}
+
 bool AddToKeyScript(const std::string& keys) {
   if (!KeysFromScript()) return false;
   std::vector<key_script::Item> more;

@@ -23,40 +23,13 @@
 #include "platform/internal/platform_internal.h"
 #include "platform/internal/png_writer.h"
 #include "platform/printer.h"
+#include "platform/version.h"
 #include "platform/internal/vector_file.h"
 
 namespace platform {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-constexpr const char* kVersionText = "morvat (Zerlin) 1.3";
-
-constexpr const char* kUsage =
-    "Usage: morvat [file_name] [-M] [-Ccc] [options]\n"
-    "\n"
-    "  file_name            definition file (default ZERLIN.FX)\n"
-    "  -M                   show the mouse pointer\n"
-    "  -Ccc                 colour of the menu markers (0..15, default 10)\n"
-    "\n"
-    "Options:\n"
-    "  --headless           no window; the screen lives in memory, keys come from --keys\n"
-    "  --keys SCRIPT        key script, e.g. '{Down}{Down}{Enter}' (see README)\n"
-    "  --screenshot PATH    when the run ends, write the screen to PATH as PNG\n"
-    "  --printer PATH       where the hard copy's bytes go (default ./zerlin-printer.prn)\n"
-    "  --clock \"YYYY-MM-DD HH:MM\"  fixed date and time for the title line\n"
-    "  --scale N            window size: N times 640 x 480 (1..8, default 2)\n"
-    "  --mouse-buttons N    buttons the mouse driver reports (default 2; 0: no driver)\n"
-    "  --render PATH        batch picture: draw the definition, write it to PATH (.png, .svg, .pdf), end\n"
-    "  --name TEXT          with --render: the Name (default: the file's name without extension)\n"
-    "  --formula TEXT       with --render: the formula instead of the file's\n"
-    "  --view AX,AZ         with --render: the view angles about the X and Z axes in degrees\n"
-    "  --grid N             with --render: grid lines, 10, 20 or 40\n"
-    "  --png-scale N        the PNG of --render or --screenshot enlarged N times (1..16)\n"
-    "  --save-definition PATH  when the run ends, save the definition to PATH (a definition file)\n"
-    "  --vector-background black|white  SVG and PDF pictures on the screen's black or on white\n"
-    "  --help               this text\n"
-    "  --version            the program's version\n";
 
 struct PlatformState {
   Options options;
@@ -99,45 +72,6 @@ bool ParseClock(const std::string& text, std::tm& clock) {
   return true;
 }
 
-// What the menu entries can hold: the formula's text field, the Name of the
-// definition, and the limits of the view angles in the Misc menu.
-constexpr size_t kFormulaBytes = 80;
-constexpr size_t kNameBytes = 44;
-constexpr double kAngleXLowDeg = -90.0, kAngleXHighDeg = 90.0;
-constexpr double kAngleZLowDeg = 0.0, kAngleZHighDeg = 90.0;
-constexpr int kPngScaleHigh = 16;
-
-bool ParseReal(const std::string& text, double& value) {
-  char* end = nullptr;
-  value = std::strtod(text.c_str(), &end);
-  return !text.empty() && *end == '\0' && std::isfinite(value);
-}
-
-// "ANGLEX,ANGLEZ", each within the limits the Misc menu sets.
-bool ParseView(const std::string& text, double& angleXDeg, double& angleZDeg) {
-  const size_t comma = text.find(',');
-  if (comma == std::string::npos) return false;
-  if (!ParseReal(text.substr(0, comma), angleXDeg) || !ParseReal(text.substr(comma + 1), angleZDeg)) return false;
-  return angleXDeg >= kAngleXLowDeg && angleXDeg <= kAngleXHighDeg && angleZDeg >= kAngleZLowDeg &&
-         angleZDeg <= kAngleZHighDeg;
-}
-
-// UTF-8 of the command line to the CP932 the program keeps; false when a
-// character has no CP932 code or the text is longer than the field.
-bool ToProgramText(const std::string& utf8, size_t maxBytes, std::string& cp932Text) {
-  int dropped = 0;
-  cp932Text = cp932::FromUtf8(utf8, &dropped);
-  return dropped == 0 && cp932Text.size() <= maxBytes;
-}
-
-bool ParseNumber(const std::string& text, int low, int high, int& value) {
-  char* end = nullptr;
-  const long number = std::strtol(text.c_str(), &end, 10);
-  if (text.empty() || *end != '\0' || number < low || number > high) return false;
-  value = static_cast<int>(number);
-  return true;
-}
-
 display_list::Background VectorBackground() {
   return state.options.vectorOnWhite ? display_list::Background::White : display_list::Background::Black;
 }
@@ -154,7 +88,7 @@ void Reset(const Options& options) {
   // The window can save the screen as SVG at any moment; a batch picture
   // names its format.
   vector_picture::Format format;
-  display_list::SetRecording(!options.headless || vector_file::FormatOfPath(options.render.pngPath, format));
+  display_list::SetRecording(!options.headless || vector_file::FormatOfPath(options.picturePath, format));
   ResetGraphicsState();
   keyboard_queue::Init();
   console_device::Init();
@@ -163,152 +97,20 @@ void Reset(const Options& options) {
 
 }  // namespace
 
-int Start(int argc, char** argv) {
+void Start(const Options& options, const std::vector<std::string>& arguments) {
   // Standard error is written a line at a time, not a byte at a time (the
   // terminal text of a batch run comes a byte at a time); every message
   // ends its line.
   static char errorLine[4096];
   std::setvbuf(stderr, errorLine, _IOLBF, sizeof errorLine);
-  Options options;
-  std::vector<std::string> arguments;
-  for (int i = 1; i < argc; ++i) {
-    const std::string argument = argv[i];
-    if (argument.size() < 2 || argument.compare(0, 2, "--") != 0) {
-      arguments.push_back(argument);
-      continue;
-    }
-    if (argument == "--help") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    }
-    if (argument == "--version") {
-      std::printf("%s\n", kVersionText);
-      return 0;
-    }
-    if (argument == "--headless") {
-      options.headless = true;
-      continue;
-    }
-    const bool takesValue = argument == "--keys" || argument == "--screenshot" || argument == "--printer" ||
-                            argument == "--clock" || argument == "--scale" || argument == "--mouse-buttons" ||
-                            argument == "--render" || argument == "--name" || argument == "--formula" ||
-                            argument == "--view" || argument == "--grid" || argument == "--png-scale" ||
-                            argument == "--save-definition" || argument == "--vector-background";
-    if (!takesValue) {
-      std::fprintf(stderr, "morvat: unknown option %s (see --help)\n", argument.c_str());
-      return 2;
-    }
-    if (i + 1 >= argc) {
-      std::fprintf(stderr, "morvat: %s needs a value (see --help)\n", argument.c_str());
-      return 2;
-    }
-    const std::string value = argv[++i];
-    if (argument == "--keys") {
-      std::vector<key_script::Item> items;
-      std::string error;
-      if (!key_script::Parse(value, items, error)) {
-        std::fprintf(stderr, "morvat: %s\n", error.c_str());
-        return 2;
-      }
-      options.keyScript = value;
-    } else if (argument == "--screenshot") {
-      options.screenshotPath = value;
-    } else if (argument == "--printer") {
-      options.printerPath = value;
-    } else if (argument == "--clock") {
-      std::tm clock{};
-      if (!ParseClock(value, clock)) {
-        std::fprintf(stderr, "morvat: --clock wants \"YYYY-MM-DD HH:MM\", not \"%s\"\n", value.c_str());
-        return 2;
-      }
-      options.clock = value;
-    } else if (argument == "--scale") {
-      if (!ParseNumber(value, 1, 8, options.windowScale)) {
-        std::fprintf(stderr, "morvat: --scale wants a number from 1 to 8, not \"%s\"\n", value.c_str());
-        return 2;
-      }
-      options.windowScaleGiven = true;
-    } else if (argument == "--render") {
-      if (value.empty()) {
-        std::fprintf(stderr, "morvat: --render wants the path of the PNG to write\n");
-        return 2;
-      }
-      options.render.pngPath = value;
-    } else if (argument == "--name") {
-      // An empty Name would only bring Draw's reminder to set one.
-      if (value.empty() || !ToProgramText(value, kNameBytes, options.render.nameCp932)) {
-        std::fprintf(stderr, "morvat: --name wants 1 to %zu bytes of Shift-JIS text, not \"%s\"\n", kNameBytes,
-                     value.c_str());
-        return 2;
-      }
-      options.render.nameGiven = true;
-    } else if (argument == "--formula") {
-      if (value.empty() || !ToProgramText(value, kFormulaBytes, options.render.formulaCp932)) {
-        std::fprintf(stderr, "morvat: --formula wants 1 to %zu bytes of Shift-JIS text, not \"%s\"\n",
-                     kFormulaBytes, value.c_str());
-        return 2;
-      }
-      options.render.formulaGiven = true;
-    } else if (argument == "--view") {
-      if (!ParseView(value, options.render.viewAngleXDeg, options.render.viewAngleZDeg)) {
-        std::fprintf(stderr,
-                     "morvat: --view wants ANGLEX,ANGLEZ in degrees, ANGLEX from -90 to 90 and ANGLEZ from 0 to "
-                     "90, not \"%s\"\n",
-                     value.c_str());
-        return 2;
-      }
-      options.render.viewGiven = true;
-    } else if (argument == "--grid") {
-      if (value != "10" && value != "20" && value != "40") {
-        std::fprintf(stderr, "morvat: --grid wants 10, 20 or 40, not \"%s\"\n", value.c_str());
-        return 2;
-      }
-      options.render.gridLines = std::atoi(value.c_str());
-    } else if (argument == "--save-definition") {
-      if (value.empty()) {
-        std::fprintf(stderr, "morvat: --save-definition wants the path of the definition file to write\n");
-        return 2;
-      }
-      options.saveDefinitionPath = value;
-    } else if (argument == "--vector-background") {
-      if (value != "black" && value != "white") {
-        std::fprintf(stderr, "morvat: --vector-background wants black or white, not \"%s\"\n", value.c_str());
-        return 2;
-      }
-      options.vectorOnWhite = value == "white";
-    } else if (argument == "--png-scale") {
-      if (!ParseNumber(value, 1, kPngScaleHigh, options.pngScale)) {
-        std::fprintf(stderr, "morvat: --png-scale wants a number from 1 to %d, not \"%s\"\n", kPngScaleHigh,
-                     value.c_str());
-        return 2;
-      }
-    } else if (!ParseNumber(value, 0, 65535, options.mouseButtons)) {
-      std::fprintf(stderr, "morvat: --mouse-buttons wants a number from 0 to 65535, not \"%s\"\n",
-                   value.c_str());
-      return 2;
-    }
-  }
-  const BatchRender& render = options.render;
-  if (!render.Active() && (render.nameGiven || render.formulaGiven || render.viewGiven || render.gridLines != 0)) {
-    std::fprintf(stderr, "morvat: --name, --formula, --view and --grid change a batch picture (add --render PATH)\n");
-    return 2;
-  }
-  if (render.Active()) {
-    if (!options.keyScript.empty()) {
-      std::fprintf(stderr, "morvat: --render types no keys (leave out --keys)\n");
-      return 2;
-    }
-    // A batch picture needs no window.
-    options.headless = true;
-  }
-  if (!options.keyScript.empty() && !options.headless) {
-    std::fprintf(stderr, "morvat: --keys is for headless runs (add --headless)\n");
-    return 2;
-  }
   Reset(options);
-  state.arguments = std::move(arguments);
+  state.arguments = arguments;
   interruption::Install();
-  return -1;
+}
+
+bool IsClockText(const std::string& text) {
+  std::tm clock{};
+  return ParseClock(text, clock);
 }
 
 void StartWithOptions(const Options& options, int argumentCount, const char* const* arguments) {
@@ -403,7 +205,7 @@ bool WritePicture(const std::string& path, int pngScale) {
   vector_picture::Format format;
   if (!vector_file::FormatOfPath(path, format)) return WriteScreenshot(path, pngScale);
   std::string error;
-  if (!vector_file::WriteScreen(path, format, VectorBackground(), kVersionText, error)) {
+  if (!vector_file::WriteScreen(path, format, VectorBackground(), kProgramVersion, error)) {
     std::fprintf(stderr, "morvat: picture not written: %s\n", error.c_str());
     return false;
   }
@@ -441,7 +243,7 @@ bool SaveScreenNamedByTime(std::string& path, std::string& error, ScreenFormat f
     path = directory + name;
     const bool written =
         format == ScreenFormat::Svg
-            ? vector_file::WriteScreen(name, vector_picture::Format::Svg, VectorBackground(), kVersionText, error)
+            ? vector_file::WriteScreen(name, vector_picture::Format::Svg, VectorBackground(), kProgramVersion, error)
             : png_writer::WriteIndexed(name, framebuffer::Pixels(), framebuffer::kWidthPx, framebuffer::kHeightPx,
                                        error);
     if (written) return true;
@@ -467,8 +269,8 @@ void EndRun(int status) {
     if (!WriteScreenshot(state.options.screenshotPath, state.options.pngScale) && status == 0) status = 1;
   }
   // A batch picture is written only when the definition could be drawn.
-  if (state.frontEnd && state.options.render.Active() && status == 0) {
-    if (!WritePicture(state.options.render.pngPath, state.options.pngScale)) status = 1;
+  if (state.frontEnd && state.options.Unattended() && status == 0) {
+    if (!WritePicture(state.options.picturePath, state.options.pngScale)) status = 1;
   }
   if (state.screenshotFailed && status == 0) status = 1;
   printer::Close();

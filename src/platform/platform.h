@@ -1,25 +1,11 @@
 #pragma once
-// Start and end of the platform layer: the long options of the command line,
-// the choice of front end (window or headless) and the end of a run.
+// Start and end of the platform layer: its options, the choice of front end
+// (window or headless) and the end of a run.
 
 #include <string>
+#include <vector>
 
 namespace platform {
-
-// A batch picture (--render): the definition drawn once without a key typed
-// and written as PNG. Texts are CP932, as the program keeps them.
-struct BatchRender {
-  std::string pngPath;  // --render (PNG, or SVG or PDF by the extension): empty when not a batch picture
-  bool nameGiven{false};
-  std::string nameCp932;  // --name
-  bool formulaGiven{false};
-  std::string formulaCp932;  // --formula
-  bool viewGiven{false};
-  double viewAngleXDeg{0.0};  // --view ANGLEX,ANGLEZ
-  double viewAngleZDeg{0.0};
-  int gridLines{0};  // --grid: 10, 20 or 40; 0 keeps the definition's
-  bool Active() const { return !pngPath.empty(); }
-};
 
 struct Options {
   bool headless{false};
@@ -33,14 +19,23 @@ struct Options {
   int pngScale{1};                // --png-scale: the PNG at the end of the run enlarged N times
   std::string saveDefinitionPath; // --save-definition: the definition file written when the run ends
   bool vectorOnWhite{false};      // --vector-background white: SVG and PDF pictures on white paper
-  BatchRender render;
+  // A batch picture: nobody is at the keyboard (every wait is answered, and
+  // what the console says before the screen opens goes to standard error),
+  // and the screen is written here when the run ends with status 0.
+  std::string picturePath;
+  bool Unattended() const { return !picturePath.empty(); }
 };
 
-// Reads the long options out of argv and keeps the other arguments as the
-// program's command line. Returns -1 when the program should go on, else the
-// exit status it should end with at once (after --help, --version or a bad
-// option, whose message has been written).
-int Start(int argc, char** argv);
+// Starts the platform of the program itself: the options and the
+// program's own arguments as the command line gave them, and Ctrl-C and
+// SIGTERM handled as the end of the run.
+void Start(const Options& options, const std::vector<std::string>& arguments);
+
+// True for a "YYYY-MM-DD HH:MM" that --clock can fix the clock at.
+bool IsClockText(const std::string& text);
+
+// True for a key script a headless run can play; else false with the reason.
+bool CheckKeyScript(const std::string& script, std::string& error);
 
 // Starts the platform from options already read (tests use it). The program's
 // command line is `arguments`.

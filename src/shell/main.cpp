@@ -1,10 +1,14 @@
 #include "platform/dos.h"
 #include "platform/platform.h"
+#include "shell/command_line.h"
 #include "shell/shell.h"
 
 int main(int argc, char** argv) {
-  const int status = platform::Start(argc, argv);
+  shell::CommandLine commandLine;
+  const int status = shell::ReadCommandLine(argc, argv, commandLine);
   if (status >= 0) return status;
+  platform::Start(commandLine.options, commandLine.arguments);
+  shell::SetBatchRender(commandLine.render);
   shell::RunProgram();
   dos::Exit(0);
 }

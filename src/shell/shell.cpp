@@ -11,6 +11,7 @@
 #include "definition/definition_writer.h"
 #include "expr/expression_engine.h"
 #include "expr/surface_grid.h"
+#include "shell/batch_render.h"
 #include "shell/draw_command.h"
 #include "hardcopy/hard_copy.h"
 #include "text/console_text.h"
@@ -186,58 +187,10 @@ void ShowGuide() {
   }
 }
 
-// The Name of a batch picture when --name is not given: the definition
-// file's name without its folder and extension, else the program's name.
-std::string BatchName() {
-  if (dos::ArgumentCount() >= 1) {
-    std::string file = dos::Argument(0);
-    if (file.size() >= 2 && file[0] != '-') {
-      const size_t slash = file.find_last_of('/');
-      if (slash != std::string::npos) file.erase(0, slash + 1);
-      const size_t dot = file.find_last_of('.');
-      if (dot != std::string::npos && dot > 0) file.erase(dot);
-      // File names are UTF-8; the Name is kept in Shift-JIS, cut at a whole
-      // character to what the definition holds.
-      std::string name = cp932::FromUtf8(file);
-      const size_t most = sizeof TheDefinition().name - 1;
-      size_t length = 0;
-      while (length < name.size()) {
-        const size_t next = length + (cp932::IsLeadByte(static_cast<uint8_t>(name[length])) ? 2 : 1);
-        if (next > most || next > name.size()) break;
-        length = next;
-      }
-      name.resize(length);
-      if (!name.empty()) return name;
-    }
-  }
-  return "Zerlin";
-}
-
-// The command line's changes go into the menu entries, as if typed there,
-// so that the Draw that follows collects them like any edit.
-void ApplyBatchChanges(const platform::BatchRender& render) {
-  menu::SetItemText(menu::Slot(definition::kSlotName).item.text,
-                    (render.nameGiven ? render.nameCp932 : BatchName()).c_str());
-  if (render.formulaGiven) {
-    menu::MenuItem& formula = menu::Slot(definition::kSlotFormula).item;
-    menu::SetItemText(formula.text, render.formulaCp932.c_str());
-    formula.edited = true;
-  }
-  if (render.viewGiven) {
-    menu::MenuItem* view = menu::SlotSubmenu(definition::kSlotView).items;
-    view[definition::kViewAngleX].realValue = render.viewAngleXDeg;
-    view[definition::kViewAngleZ].realValue = render.viewAngleZDeg;
-  }
-  if (render.gridLines != 0) {
-    menu::SlotSubmenu(definition::kSlotGridAndPrinter).items[definition::kGridLines].intValue =
-        static_cast<int16_t>(render.gridLines);
-  }
-}
-
 // A batch picture: the screen as the menu loop leaves it after Draw was
 // chosen, so the picture is the one a user gets in the window. The platform
 // answers whatever would wait for a key and writes the PNG at the end.
-[[noreturn]] void RunBatch(const platform::BatchRender& render) {
+[[noreturn]] void RunBatch(const BatchRender& render) {
   ApplyBatchChanges(render);
   menu::SelectItem(definition::kSlotDraw);
   menu::DrawMenu(menu::MenuPart::Whole);
@@ -263,7 +216,7 @@ void RunShell() {
   SetMessagePosition(5, 25);
   menu::SelectItem(definition::kSlotName);
   menu::DrawMenu(menu::MenuPart::Whole);
-  if (platform::CurrentOptions().render.Active()) RunBatch(platform::CurrentOptions().render);
+  if (platform::CurrentOptions().Unattended()) RunBatch(CurrentBatchRender());
   for (;;) {
     HideCursor();
     ShowTitle();

@@ -26,7 +26,7 @@ class BatchAnswers : public ::testing::Test {
   void SetUp() override {
     platform::Options options;
     options.headless = true;
-    options.render.pngPath = "unused.png";
+    options.picturePath = "unused.png";
     platform::StartWithOptions(options, 0, nullptr);
     platform::SetRunEndHandler(ThrowRunEnded);
     graphics::SetVideoMode(18);

@@ -19,9 +19,8 @@ clock="2026-12-19 06:08"
   { echo "headless {SaveDef} wrote no zerlin.fx"; exit 1; }
 cp zerlin.fx "$out/before.fx"
 
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1400x1100x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
-xvfb=$!
+. "$(dirname "$0")/virtual_display.sh"
+start_virtual_display 1400x1100 "$out/xvfb.log"
 # The program first, while its display is still there (SDL turns SIGTERM
 # into a quit event), then the display.
 cleanup() {
@@ -33,19 +32,11 @@ cleanup() {
   kill "$xvfb" 2>/dev/null
 }
 trap cleanup EXIT
-export DISPLAY=$display
-for ((i = 0; i < 50; i++)); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
 
 # Without a file name the program reads the folder's zerlin.fx.
 SDL_AUDIODRIVER=dummy "$morvat" --clock "$clock" --scale 1 >"$out/window.stdout" 2>"$out/window.stderr" &
 app=$!
-window=""
-for ((i = 0; i < 100; i++)); do
-  window=$(xdotool search --name '^Zerlin$' 2>/dev/null | head -n 1)
-  [ -n "$window" ] && break
-  sleep 0.1
-done
-[ -n "$window" ] || { echo "no window"; cat "$out/window.stderr"; exit 1; }
+await_window "$out/window.stderr"
 xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
 sleep 0.5
 

@@ -68,13 +68,7 @@ start_app() {
   shift
   (cd "$out/run" && exec "$morvat" --clock "$clock" "$@" >"$out/$name.stdout" 2>"$out/$name.stderr") &
   app=$!
-  window=""
-  for ((i = 0; i < 100; i++)); do
-    window=$(xdotool search --name '^Zerlin$' 2>/dev/null | head -n 1)
-    [ -n "$window" ] && break
-    sleep 0.1
-  done
-  [ -n "$window" ] || { echo "$name: no window"; cat "$out/$name.stderr"; exit 1; }
+  await_window "$out/$name.stderr"
   xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
   sleep 0.5
 }

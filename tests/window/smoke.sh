@@ -49,13 +49,7 @@ start_virtual_display 1400x1100 "$out/xvfb.log"
 
 SDL_AUDIODRIVER=dummy "$morvat" --clock "$clock" --screenshot "$out/window_end.png" >"$out/window.stdout" 2>"$out/window.stderr" &
 app=$!
-window=""
-for ((i = 0; i < 100; i++)); do
-  window=$(xdotool search --name '^Zerlin$' 2>/dev/null | head -n 1)
-  [ -n "$window" ] && break
-  sleep 0.1
-done
-[ -n "$window" ] || { echo "no window appeared"; cat "$out/window.stderr"; exit 1; }
+await_window "$out/window.stderr"
 sleep 0.5
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 

@@ -26,3 +26,17 @@ start_virtual_display() {
   fi
   xdotool getmouselocation >/dev/null 2>&1 || { echo "Xvfb does not answer on :$number"; cat "$log"; exit 1; }
 }
+
+# Waits up to 10 s for the program's window (title "Zerlin") and sets
+# $window to it; fails the test with the program's stderr when none comes.
+#   await_window STDERR_LOG
+await_window() {
+  local log=$1
+  window=""
+  for ((i = 0; i < 100; i++)); do
+    window=$(xdotool search --name '^Zerlin$' 2>/dev/null | head -n 1)
+    [ -n "$window" ] && break
+    sleep 0.1
+  done
+  [ -n "$window" ] || { echo "no window appeared"; cat "$log"; exit 1; }
+}

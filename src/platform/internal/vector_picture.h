@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/screen_size.h"
+
 namespace vector_picture {
 
 struct Point {
@@ -41,8 +43,8 @@ struct Character {
 };
 
 struct Picture {
-  int widthPx{640};
-  int heightPx{480};
+  int widthPx{screen::kWidthPx};
+  int heightPx{screen::kHeightPx};
   uint32_t backgroundRgb{0x000000};
   // In drawing order: later layers lie over earlier ones.
   std::vector<Layer> layers;

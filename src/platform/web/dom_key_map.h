@@ -1,0 +1,41 @@
+#pragma once
+// How the page's key presses become the bytes a DOS program reads, in the
+// spirit of the window's key map: keys that type a character are left to the
+// page's text input (so that keyboard layouts and input methods work); this
+// covers the keys that type none. Keys are named as the browser names them
+// (the `key` of a keyboard event: "Enter", "ArrowUp", "F1", "a").
+
+#include <cstdint>
+
+namespace platform::dom_keys {
+
+struct KeyBytes {
+  enum class Kind {
+    None,      // The key types nothing here (its text, if any, comes separately).
+    Byte,      // One byte, e.g. 0Dh for Enter.
+    Extended,  // 00h followed by `code`, the scan code.
+  };
+  Kind kind{Kind::None};
+  uint8_t code{0};
+};
+
+// The modifier keys held with a key press.
+struct Modifiers {
+  bool control{false};
+  bool alt{false};
+  bool shift{false};
+};
+
+// The bytes a key press gives. `key` is the event's key, `code` its physical
+// key ("KeyA"): Ctrl with a letter is taken from the physical key when the
+// layout names the key otherwise (Cyrillic, Greek).
+KeyBytes KeyBytesForKeyDown(const char* key, const char* code, Modifiers modifiers);
+
+// Keys the page keeps for itself, as the window does: F12 and Print Screen
+// save the screen (with Shift as SVG), F2 saves the definition (the program
+// never used either), Alt+Enter switches full screen on and off. The program
+// does not see them.
+enum class PageCommand { None, SaveScreen, SaveScreenAsSvg, SaveDefinition, ToggleFullScreen };
+PageCommand PageCommandForKeyDown(const char* key, Modifiers modifiers);
+
+}  // namespace platform::dom_keys

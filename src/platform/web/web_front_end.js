@@ -1,0 +1,808 @@
+// The page's side of the web front end (web_front_end.cpp): the screen on a
+// canvas, the cursor and the pointer over it, keys, typed text and the mouse
+// as events, tones through Web Audio, the printer as a device of the page
+// whose stream is offered as a download with a picture of the paper, F12
+// saving the screen as a PNG download, and the files the program saves in
+// its folder (F2's definition) handed to the browser as downloads.
+//
+// The page (index.html) gives the elements by id: zerlin-screen (where the
+// screen goes), zerlin-note (a line for short notes) and zerlin-printout
+// (where a hard copy is offered). Tests and benchmarks read
+// Module.zerlinPage.
+
+var ZerlinPageLibrary = {
+  $ZerlinPage__deps: ['$FS'],
+  $ZerlinPage: {
+    WIDTH: 640,
+    HEIGHT: 480,
+    CELL_WIDTH: 8,
+    CELL_HEIGHT: 16,
+    BLINK_MS: 500,
+    NOTE_MS: 5000,
+    // Kinds of events (PageEventKind of web_front_end.cpp).
+    KEY: 0,
+    EXTENDED_KEY: 1,
+    TEXT: 2,
+    POINTER_MOTION: 3,
+    QUIT: 4,
+    SAVE_SCREEN_AS_SVG: 5,
+    SAVE_DEFINITION: 6,
+    // The mouse pointer, tip at the top left: B the black outline, W the
+    // white inside, a space lets the picture show through.
+    POINTER_SHAPE: ['B', 'BB', 'BWB', 'BWWB', 'BWWWB', 'BWWWWB', 'BWWWWWB', 'BWWWBBBB', 'BWBWB', 'BB BWB', 'B  BWB',
+                    '    BB'],
+
+    events: [],
+    waiter: null,
+    soonQueue: [],
+    channel: null,
+    opened: false,
+    // What tests and benchmarks read: when the program first and last
+    // waited (ms since the page started loading; the first screen is shown
+    // then), how often it waited and yielded, and the tones asked for.
+    firstWaitMs: -1,
+    lastWaitMs: -1,
+    waitCount: 0,
+    // The canvas as it was when the program first waited and, with
+    // recordCanvas set, when it next waited after taking input: the screen
+    // a key led to, before the menu's idle rounds go on (tests compare it
+    // with headless runs, which end there).
+    recordCanvas: false,
+    canvasAfterInput: null,
+    inputTaken: false,
+    yieldCount: 0,
+    tones: [],
+
+    screen: null,
+    canvas: null,
+    context: null,
+    image: null,
+    colourNumbers: null,
+    palette: null,
+    cursorBox: null,
+    pointerCanvas: null,
+    input: null,
+    composing: false,
+    composedLength: 0,
+    scale: 1,
+
+    cursor: { visible: false, column: 0, row: 0, blinkOn: true, timer: null },
+    pointer: { visible: false, x: 0, y: 0 },
+
+    audio: null,
+    toneEndTime: 0,
+
+    printerBytes: null,
+    printerLength: 0,
+    printerChanged: false,
+    printerUrl: null,
+    screenUrl: null,
+    noteTimer: null,
+
+    // Runs `f` as a task of its own, soon: after the present task, without
+    // the delay a timer would add.
+    soon: function(f) {
+      var page = ZerlinPage;
+      if (!page.channel) {
+        page.channel = new MessageChannel();
+        page.channel.port1.onmessage = function() {
+          var next = page.soonQueue.shift();
+          if (next) next();
+        };
+      }
+      page.soonQueue.push(f);
+      page.channel.port2.postMessage(0);
+    },
+
+    push: function(event) {
+      var page = ZerlinPage;
+      // Only the latest place of the pointer matters.
+      var last = page.events[page.events.length - 1];
+      if (event.kind === page.POINTER_MOTION && last && last.kind === page.POINTER_MOTION) {
+        page.events[page.events.length - 1] = event;
+      } else {
+        page.events.push(event);
+      }
+      if (page.waiter) {
+        var waiter = page.waiter;
+        page.waiter = null;
+        page.soon(waiter);
+      }
+    },
+
+    element: function(id, tag, parent) {
+      var found = document.getElementById(id);
+      if (found) return found;
+      var made = document.createElement(tag);
+      made.id = id;
+      (parent || document.body).appendChild(made);
+      return made;
+    },
+
+    build: function() {
+      var page = ZerlinPage;
+      var screen = page.element('zerlin-screen', 'div');
+      screen.classList.add('zerlin-screen');
+      screen.textContent = '';
+      screen.style.position = 'relative';
+      screen.style.overflow = 'hidden';
+      screen.style.background = '#000';
+
+      var canvas = document.createElement('canvas');
+      canvas.width = page.WIDTH;
+      canvas.height = page.HEIGHT;
+      canvas.className = 'zerlin-canvas';
+      canvas.style.imageRendering = 'pixelated';
+      canvas.style.display = 'block';
+      canvas.style.width = '100%';
+      canvas.style.height = '100%';
+      screen.appendChild(canvas);
+
+      var cursorBox = document.createElement('div');
+      cursorBox.className = 'zerlin-cursor';
+      cursorBox.style.position = 'absolute';
+      cursorBox.style.visibility = 'hidden';
+      cursorBox.style.pointerEvents = 'none';
+      screen.appendChild(cursorBox);
+
+      var pointerCanvas = document.createElement('canvas');
+      pointerCanvas.className = 'zerlin-pointer';
+      pointerCanvas.width = 8;
+      pointerCanvas.height = page.POINTER_SHAPE.length;
+      pointerCanvas.style.position = 'absolute';
+      pointerCanvas.style.imageRendering = 'pixelated';
+      pointerCanvas.style.pointerEvents = 'none';
+      pointerCanvas.style.visibility = 'hidden';
+      var shapeContext = pointerCanvas.getContext('2d');
+      page.POINTER_SHAPE.forEach(function(row, y) {
+        for (var x = 0; x < row.length; ++x) {
+          if (row[x] === ' ') continue;
+          shapeContext.fillStyle = row[x] === 'B' ? '#000000' : '#ffffff';
+          shapeContext.fillRect(x, y, 1, 1);
+        }
+      });
+      screen.appendChild(pointerCanvas);
+
+      // Typed text comes through a text field over the console cursor, so
+      // that an input method shows what is being composed there.
+      var input = document.createElement('textarea');
+      input.className = 'zerlin-input';
+      input.setAttribute('autocomplete', 'off');
+      input.setAttribute('autocorrect', 'off');
+      input.setAttribute('autocapitalize', 'off');
+      input.setAttribute('spellcheck', 'false');
+      input.setAttribute('aria-label', 'keyboard of the program');
+      input.style.position = 'absolute';
+      input.style.resize = 'none';
+      input.style.border = '0';
+      input.style.padding = '0';
+      input.style.margin = '0';
+      input.style.outline = 'none';
+      input.style.overflow = 'hidden';
+      input.style.whiteSpace = 'nowrap';
+      input.style.opacity = '0';
+      input.style.background = '#0000aa';
+      input.style.color = '#ffffff';
+      input.style.caretColor = 'transparent';
+      screen.appendChild(input);
+
+      page.screen = screen;
+      page.canvas = canvas;
+      page.context = canvas.getContext('2d', { alpha: false });
+      page.image = page.context.createImageData(page.WIDTH, page.HEIGHT);
+      page.colourNumbers = new Uint8Array(page.WIDTH * page.HEIGHT);
+      page.cursorBox = cursorBox;
+      page.pointerCanvas = pointerCanvas;
+      page.input = input;
+    },
+
+    // The largest integer number of device pixels per screen pixel that
+    // fits the browser's window (at least one).
+    layout: function() {
+      var page = ZerlinPage;
+      if (!page.screen) return;
+      var ratio = window.devicePixelRatio || 1;
+      var top = page.screen.getBoundingClientRect().top + window.scrollY;
+      var widthAvailable = Math.max(page.WIDTH, document.documentElement.clientWidth - 16);
+      var heightAvailable = Math.max(page.HEIGHT, window.innerHeight - Math.min(top, 120) - 16);
+      var devicePixels = Math.max(1, Math.floor(Math.min(widthAvailable * ratio / page.WIDTH,
+                                                         heightAvailable * ratio / page.HEIGHT)));
+      if (document.fullscreenElement === page.screen) {
+        devicePixels = Math.max(1, Math.floor(Math.min(window.screen.width * ratio / page.WIDTH,
+                                                       window.screen.height * ratio / page.HEIGHT)));
+      }
+      page.scale = devicePixels / ratio;
+      page.screen.style.width = page.WIDTH * page.scale + 'px';
+      page.screen.style.height = page.HEIGHT * page.scale + 'px';
+      page.placeOverlay();
+    },
+
+    placeOverlay: function() {
+      var page = ZerlinPage;
+      var s = page.scale;
+      var cursor = page.cursor;
+      var box = page.cursorBox;
+      // The cursor is an underline at the bottom two rows of its cell, in
+      // the console's light grey.
+      box.style.left = cursor.column * page.CELL_WIDTH * s + 'px';
+      box.style.top = (cursor.row * page.CELL_HEIGHT + 14) * s + 'px';
+      box.style.width = page.CELL_WIDTH * s + 'px';
+      box.style.height = 2 * s + 'px';
+      box.style.background = page.colourText(7);
+      box.style.visibility = cursor.visible && cursor.blinkOn ? 'visible' : 'hidden';
+
+      var input = page.input;
+      input.style.left = cursor.column * page.CELL_WIDTH * s + 'px';
+      input.style.top = cursor.row * page.CELL_HEIGHT * s + 'px';
+      input.style.height = page.CELL_HEIGHT * s + 'px';
+      input.style.lineHeight = page.CELL_HEIGHT * s + 'px';
+      input.style.fontSize = page.CELL_HEIGHT * s * 0.8 + 'px';
+      // What is being composed is shown over the row, two cells a character.
+      var composedCells = Math.min(2 * page.composedLength + 1, page.WIDTH / page.CELL_WIDTH - cursor.column);
+      input.style.width = (page.composing ? Math.max(1, composedCells) : 1) * page.CELL_WIDTH * s + 'px';
+      input.style.opacity = page.composing ? '1' : '0';
+
+      var pointer = page.pointer;
+      var shape = page.pointerCanvas;
+      shape.style.left = pointer.x * s + 'px';
+      shape.style.top = pointer.y * s + 'px';
+      shape.style.width = shape.width * s + 'px';
+      shape.style.height = shape.height * s + 'px';
+      shape.style.visibility = pointer.visible ? 'visible' : 'hidden';
+      page.screen.style.cursor = pointer.visible ? 'none' : 'default';
+    },
+
+    colourText: function(index) {
+      var rgb = ZerlinPage.palette[index];
+      return '#' + ('00000' + rgb.toString(16)).slice(-6);
+    },
+
+    restartBlink: function() {
+      var page = ZerlinPage;
+      var cursor = page.cursor;
+      if (cursor.timer) clearInterval(cursor.timer);
+      cursor.timer = null;
+      cursor.blinkOn = true;
+      if (cursor.visible) {
+        cursor.timer = setInterval(function() {
+          cursor.blinkOn = !cursor.blinkOn;
+          page.cursorBox.style.visibility = cursor.blinkOn ? 'visible' : 'hidden';
+        }, page.BLINK_MS);
+      }
+    },
+
+    screenPixel: function(event) {
+      var page = ZerlinPage;
+      var rect = page.canvas.getBoundingClientRect();
+      var x = Math.floor((event.clientX - rect.left) * page.WIDTH / rect.width);
+      var y = Math.floor((event.clientY - rect.top) * page.HEIGHT / rect.height);
+      return [Math.min(Math.max(x, 0), page.WIDTH - 1), Math.min(Math.max(y, 0), page.HEIGHT - 1)];
+    },
+
+    writeName: function(text, address) {
+      stringToUTF8(text || '', address, _zerlin_page_key_name_bytes());
+    },
+
+    onKeyDown: function(event) {
+      var page = ZerlinPage;
+      page.resumeAudio();
+      // While an input method composes, the keys are its own.
+      if (event.isComposing || event.keyCode === 229 || page.composing) return;
+      page.writeName(event.key, _zerlin_page_key_name());
+      page.writeName(event.code, _zerlin_page_key_code());
+      var answer = _zerlin_page_classify_key(event.ctrlKey ? 1 : 0, event.altKey ? 1 : 0, event.shiftKey ? 1 : 0);
+      var kind = answer >> 8;
+      var code = answer & 0xff;
+      if (kind === 0) return;  // its text, if any, comes as input
+      event.preventDefault();
+      if (kind === 1) page.push({ kind: page.KEY, code: code });
+      else if (kind === 2) page.push({ kind: page.EXTENDED_KEY, code: code });
+      else if (kind === 3) page.saveScreen();
+      else if (kind === 4) page.toggleFullScreen();
+      else if (kind === 5) page.push({ kind: page.SAVE_SCREEN_AS_SVG });
+      else if (kind === 6) page.push({ kind: page.SAVE_DEFINITION });
+    },
+
+    onInput: function(event) {
+      var page = ZerlinPage;
+      if (event.isComposing || event.inputType === 'insertCompositionText') return;
+      var text = event.data;
+      if (!text && event.inputType === 'insertFromPaste') text = page.input.value;
+      page.input.value = '';
+      if (text) page.push({ kind: page.TEXT, text: text });
+    },
+
+    onCompositionStart: function() {
+      var page = ZerlinPage;
+      page.composing = true;
+      page.composedLength = 0;
+      page.placeOverlay();
+    },
+
+    onCompositionUpdate: function(event) {
+      var page = ZerlinPage;
+      page.composedLength = (event.data || '').length;
+      page.placeOverlay();
+    },
+
+    onCompositionEnd: function(event) {
+      var page = ZerlinPage;
+      page.composing = false;
+      page.input.value = '';
+      page.placeOverlay();
+      if (event.data) page.push({ kind: page.TEXT, text: event.data });
+    },
+
+    onPointerMove: function(event) {
+      var page = ZerlinPage;
+      var at = page.screenPixel(event);
+      // The arrow follows at once, before the program takes the motion.
+      if (page.pointer.visible && (page.pointer.x !== at[0] || page.pointer.y !== at[1])) {
+        page.pointer.x = at[0];
+        page.pointer.y = at[1];
+        page.placeOverlay();
+      }
+      page.push({ kind: page.POINTER_MOTION, x: at[0], y: at[1] });
+    },
+
+    onPointerDown: function(event) {
+      var page = ZerlinPage;
+      page.resumeAudio();
+      // The keys go to the program again after a click on its screen.
+      page.input.focus({ preventScroll: true });
+      event.preventDefault();
+    },
+
+    listen: function() {
+      var page = ZerlinPage;
+      var input = page.input;
+      input.addEventListener('keydown', page.onKeyDown);
+      input.addEventListener('input', page.onInput);
+      input.addEventListener('compositionstart', page.onCompositionStart);
+      input.addEventListener('compositionupdate', page.onCompositionUpdate);
+      input.addEventListener('compositionend', page.onCompositionEnd);
+      // Keys typed anywhere on the page but into its controls are the
+      // program's.
+      document.addEventListener('keydown', function(event) {
+        if (event.target === input || event.defaultPrevented) return;
+        var tag = event.target && event.target.tagName;
+        if (tag === 'INPUT' || tag === 'TEXTAREA' || tag === 'SELECT' || tag === 'BUTTON' || tag === 'A') return;
+        input.focus({ preventScroll: true });
+        page.onKeyDown(event);
+      });
+      var screen = page.screen;
+      screen.addEventListener('mousemove', page.onPointerMove);
+      screen.addEventListener('mousedown', page.onPointerDown);
+      screen.addEventListener('contextmenu', function(event) { event.preventDefault(); });
+      window.addEventListener('resize', page.layout);
+      document.addEventListener('fullscreenchange', page.layout);
+      // Leaving the page (or reloading it) is Quit: the program is woken at
+      // once, while the page is still there, to end its run.
+      window.addEventListener('pagehide', function() {
+        page.events.push({ kind: page.QUIT });
+        if (page.waiter) {
+          var waiter = page.waiter;
+          page.waiter = null;
+          waiter();
+        }
+      });
+    },
+
+    resumeAudio: function() {
+      var audio = ZerlinPage.audio;
+      if (audio && audio.state === 'suspended') audio.resume();
+    },
+
+    openAudio: function() {
+      var page = ZerlinPage;
+      if (page.audio === null) {
+        var AudioContextType = window.AudioContext || window.webkitAudioContext;
+        try {
+          page.audio = AudioContextType ? new AudioContextType() : false;
+        } catch (e) {
+          page.audio = false;
+        }
+      }
+      return page.audio || null;
+    },
+
+    // The printer: a device at /dev/printer whose stream the page keeps, as
+    // a file would keep it.
+    makePrinter: function() {
+      var page = ZerlinPage;
+      page.printerBytes = new Uint8Array(65536);
+      var device = FS.makedev(64, 0);
+      FS.registerDevice(device, {
+        open: function(stream) {
+          // O_TRUNC: the run's first hard copy makes the stream anew; later
+          // ones follow it.
+          if (stream.flags & 512) page.printerLength = 0;
+          page.printerChanged = true;
+        },
+        close: function() {},
+        read: function() { return 0; },
+        write: function(stream, buffer, offset, length) {
+          var needed = page.printerLength + length;
+          if (needed > page.printerBytes.length) {
+            var larger = new Uint8Array(Math.max(needed, page.printerBytes.length * 2));
+            larger.set(page.printerBytes.subarray(0, page.printerLength));
+            page.printerBytes = larger;
+          }
+          page.printerBytes.set(buffer.subarray(offset, offset + length), page.printerLength);
+          page.printerLength = needed;
+          page.printerChanged = true;
+          return length;
+        },
+      });
+      try {
+        FS.mkdev('/dev/printer', device);
+      } catch (e) {
+        // made already
+      }
+    },
+
+    // The stream so far as a download, and a picture of the paper it prints.
+    offerPrintout: function() {
+      var page = ZerlinPage;
+      page.printerChanged = false;
+      var place = page.element('zerlin-printout', 'div');
+      place.textContent = '';
+      if (page.printerLength === 0) return;
+      var bytes = page.printerBytes.slice(0, page.printerLength);
+      if (page.printerUrl) URL.revokeObjectURL(page.printerUrl);
+      page.printerUrl = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+      var link = document.createElement('a');
+      link.id = 'zerlin-printout-link';
+      link.href = page.printerUrl;
+      link.download = 'zerlin-printer.prn';
+      link.textContent = 'zerlin-printer.prn';
+      var title = document.createElement('p');
+      title.appendChild(document.createTextNode('Hard copy: '));
+      title.appendChild(link);
+      title.appendChild(document.createTextNode(' (' + bytes.length + ' bytes of ESC/P for a 24-pin printer)'));
+      place.appendChild(title);
+
+      var address = _malloc(bytes.length);
+      HEAPU8.set(bytes, address);
+      var printout = _zerlin_page_printout_pictures(address, bytes.length);
+      _free(address);
+      var pageCount = HEAP32[printout >> 2];
+      var pages = HEAP32[(printout >> 2) + 1];
+      if (pageCount === 0) {
+        var problem = document.createElement('p');
+        var why = UTF8ToString(printout + 8);
+        problem.textContent = why ? 'No picture of the paper: ' + why : 'No page was printed.';
+        place.appendChild(problem);
+        return;
+      }
+      // One picture for each copy, the latest first.
+      for (var index = pageCount - 1; index >= 0; --index) {
+        var entry = (pages >> 2) + 3 * index;
+        var widthPx = HEAP32[entry];
+        var heightPx = HEAP32[entry + 1];
+        var grey = HEAP32[entry + 2];
+        var preview = document.createElement('canvas');
+        preview.className = 'zerlin-printout-picture';
+        preview.dataset.copy = String(index + 1);
+        preview.width = widthPx;
+        preview.height = heightPx;
+        preview.title = 'copy ' + (index + 1) + ' as the printer would print it';
+        var previewContext = preview.getContext('2d');
+        var image = previewContext.createImageData(widthPx, heightPx);
+        var source = HEAPU8.subarray(grey, grey + widthPx * heightPx);
+        var target = image.data;
+        for (var i = 0, j = 0; i < source.length; ++i, j += 4) {
+          target[j] = target[j + 1] = target[j + 2] = source[i];
+          target[j + 3] = 255;
+        }
+        previewContext.putImageData(image, 0, 0);
+        place.appendChild(preview);
+      }
+    },
+
+    // Files of the program's folder and when they last changed, so that a
+    // file saved by the program can be told from those it found there.
+    savedFiles: null,
+    folderFiles: function() {
+      var files = {};
+      var folder = FS.cwd();
+      FS.readdir(folder).forEach(function(name) {
+        if (name === '.' || name === '..') return;
+        var path = folder + '/' + name;
+        var info = FS.stat(path);
+        if (FS.isFile(info.mode)) files[name] = info.mtime.getTime() + ':' + info.size;
+      });
+      return files;
+    },
+
+    offerSavedFiles: function() {
+      var page = ZerlinPage;
+      var now = page.folderFiles();
+      var before = page.savedFiles || {};
+      var offered = [];
+      page.savedFiles = now;
+      Object.keys(now).forEach(function(name) {
+        if (before[name] === now[name]) return;
+        offered.push(name);
+        var bytes = FS.readFile(FS.cwd() + '/' + name);
+        var url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+        var link = document.createElement('a');
+        link.href = url;
+        link.download = name;
+        document.body.appendChild(link);
+        link.click();
+        link.remove();
+        setTimeout(function() { URL.revokeObjectURL(url); }, 60000);
+      });
+      return offered;
+    },
+
+    note: function(text) {
+      var page = ZerlinPage;
+      var line = page.element('zerlin-note', 'p');
+      line.textContent = text;
+      if (page.noteTimer) clearTimeout(page.noteTimer);
+      page.noteTimer = setTimeout(function() { line.textContent = ''; }, page.NOTE_MS);
+    },
+
+    crcTable: null,
+    crc32: function(bytes, start, end) {
+      var page = ZerlinPage;
+      if (!page.crcTable) {
+        page.crcTable = new Int32Array(256);
+        for (var n = 0; n < 256; ++n) {
+          var c = n;
+          for (var k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+          page.crcTable[n] = c;
+        }
+      }
+      var crc = -1;
+      for (var i = start; i < end; ++i) crc = page.crcTable[(crc ^ bytes[i]) & 0xff] ^ (crc >>> 8);
+      return (crc ^ -1) >>> 0;
+    },
+
+    // The screen as an 8-bit indexed PNG whose palette is the 16 colours in
+    // colour-number order, as the program's screenshots are.
+    screenPng: function(colourNumbers) {
+      var page = ZerlinPage;
+      var rows = new Uint8Array(page.HEIGHT * (page.WIDTH + 1));
+      for (var y = 0; y < page.HEIGHT; ++y) {
+        rows.set(colourNumbers.subarray(y * page.WIDTH, (y + 1) * page.WIDTH), y * (page.WIDTH + 1) + 1);
+      }
+      var deflated = new Blob([rows]).stream().pipeThrough(new CompressionStream('deflate'));
+      return new Response(deflated).arrayBuffer().then(function(compressed) {
+        var palette = new Uint8Array(48);
+        for (var i = 0; i < 16; ++i) {
+          palette[3 * i] = page.palette[i] >> 16 & 0xff;
+          palette[3 * i + 1] = page.palette[i] >> 8 & 0xff;
+          palette[3 * i + 2] = page.palette[i] & 0xff;
+        }
+        var header = new Uint8Array(13);
+        var view = new DataView(header.buffer);
+        view.setUint32(0, page.WIDTH);
+        view.setUint32(4, page.HEIGHT);
+        header.set([8, 3, 0, 0, 0], 8);
+        var parts = [new Uint8Array([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a])];
+        [['IHDR', header], ['PLTE', palette], ['IDAT', new Uint8Array(compressed)], ['IEND', new Uint8Array(0)]]
+            .forEach(function(chunk) {
+              var data = chunk[1];
+              var whole = new Uint8Array(12 + data.length);
+              var chunkView = new DataView(whole.buffer);
+              chunkView.setUint32(0, data.length);
+              for (var c = 0; c < 4; ++c) whole[4 + c] = chunk[0].charCodeAt(c);
+              whole.set(data, 8);
+              chunkView.setUint32(8 + data.length, page.crc32(whole, 4, 8 + data.length));
+              parts.push(whole);
+            });
+        return new Blob(parts, { type: 'image/png' });
+      });
+    },
+
+    // F12 (or Print Screen): the screen as the program drew it (no cursor,
+    // no pointer), downloaded as zerlin-YYYY-MM-DD-HHMMSS.png.
+    saveScreen: function() {
+      var page = ZerlinPage;
+      var now = new Date();
+      var two = function(n) { return ('0' + n).slice(-2); };
+      var name = 'zerlin-' + now.getFullYear() + '-' + two(now.getMonth() + 1) + '-' + two(now.getDate()) + '-' +
+                 two(now.getHours()) + two(now.getMinutes()) + two(now.getSeconds()) + '.png';
+      page.screenPng(page.colourNumbers.slice()).then(function(blob) {
+        if (page.screenUrl) URL.revokeObjectURL(page.screenUrl);
+        page.screenUrl = URL.createObjectURL(blob);
+        var link = document.createElement('a');
+        link.href = page.screenUrl;
+        link.download = name;
+        document.body.appendChild(link);
+        link.click();
+        link.remove();
+        page.note('screen saved as ' + name);
+      }, function(error) {
+        page.note('screen not saved: ' + error);
+      });
+    },
+
+    toggleFullScreen: function() {
+      var page = ZerlinPage;
+      if (document.fullscreenElement) {
+        document.exitFullscreen();
+      } else if (page.screen.requestFullscreen) {
+        page.screen.requestFullscreen().catch(function() {});
+      }
+    },
+  },
+
+  zerlin_page_open__deps: ['$ZerlinPage'],
+  zerlin_page_open: function() {
+    var page = ZerlinPage;
+    if (page.opened) return;
+    page.opened = true;
+    var paletteAddress = _zerlin_page_palette();
+    page.palette = Array.prototype.slice.call(HEAPU32.subarray(paletteAddress >> 2, (paletteAddress >> 2) + 16));
+    page.build();
+    page.layout();
+    page.listen();
+    page.makePrinter();
+    page.savedFiles = page.folderFiles();
+    page.input.focus({ preventScroll: true });
+    // Opening the sound takes tens of milliseconds: done while the user
+    // reads the first screen, not at the first beep. The browser lets it
+    // sound from the first key or click on.
+    (window.requestIdleCallback || setTimeout)(function() { page.openAudio(); });
+    Module['zerlinPage'] = page;
+  },
+
+  zerlin_page_show__deps: ['$ZerlinPage'],
+  zerlin_page_show: function(rgba, colourNumbers) {
+    var page = ZerlinPage;
+    page.image.data.set(HEAPU8.subarray(rgba, rgba + page.WIDTH * page.HEIGHT * 4));
+    page.context.putImageData(page.image, 0, 0);
+    page.colourNumbers.set(HEAPU8.subarray(colourNumbers, colourNumbers + page.WIDTH * page.HEIGHT));
+  },
+
+  zerlin_page_overlay__deps: ['$ZerlinPage'],
+  zerlin_page_overlay: function(cursorVisible, cursorColumn, cursorRow, pointerVisible, pointerXPx, pointerYPx) {
+    var page = ZerlinPage;
+    var cursor = page.cursor;
+    var visible = cursorVisible !== 0;
+    var moved = cursor.column !== cursorColumn || cursor.row !== cursorRow;
+    var appeared = visible && !cursor.visible;
+    cursor.visible = visible;
+    cursor.column = cursorColumn;
+    cursor.row = cursorRow;
+    // A cursor that appears or moves is shown at once, so it never vanishes
+    // while the user types.
+    if (appeared || moved || !visible) page.restartBlink();
+    page.pointer.visible = pointerVisible !== 0;
+    page.pointer.x = pointerXPx;
+    page.pointer.y = pointerYPx;
+    page.placeOverlay();
+  },
+
+  zerlin_page_event_count__deps: ['$ZerlinPage'],
+  zerlin_page_event_count: function() {
+    return ZerlinPage.events.length;
+  },
+
+  // Fills fields (code, x, y) and the text of the next event; returns its
+  // kind, or -1 when there is none.
+  zerlin_page_take_event__deps: ['$ZerlinPage'],
+  zerlin_page_take_event: function(fields, text, textBytes) {
+    var page = ZerlinPage;
+    var event = page.events.shift();
+    if (!event) return -1;
+    page.inputTaken = true;
+    HEAP32[fields >> 2] = event.code || 0;
+    HEAP32[(fields >> 2) + 1] = event.x || 0;
+    HEAP32[(fields >> 2) + 2] = event.y || 0;
+    if (event.kind === page.TEXT) {
+      // A text longer than the buffer is taken in parts, each cut between
+      // two characters (never inside a surrogate pair).
+      var whole = event.text;
+      var part = whole;
+      while (lengthBytesUTF8(part) >= textBytes) {
+        var cut = Math.max(1, Math.floor(part.length / 2));
+        if (cut > 1 && part.charCodeAt(cut - 1) >= 0xd800 && part.charCodeAt(cut - 1) <= 0xdbff) --cut;
+        part = part.slice(0, cut);
+      }
+      if (part.length < whole.length) page.events.unshift({ kind: page.TEXT, text: whole.slice(part.length) });
+      stringToUTF8(part, text, textBytes);
+    }
+    return event.kind;
+  },
+
+  zerlin_page_wait__deps: ['$ZerlinPage'],
+  zerlin_page_wait: function(timeoutMs) {
+    var page = ZerlinPage;
+    return Asyncify.handleSleep(function(wakeUp) {
+      var now = performance.now();
+      if (page.firstWaitMs < 0) page.firstWaitMs = now;
+      page.lastWaitMs = now;
+      ++page.waitCount;
+      if (page.printerChanged) page.soon(page.offerPrintout);
+      if ((page.inputTaken && page.recordCanvas) || page.waitCount === 1) {
+        page.canvasAfterInput = page.context.getImageData(0, 0, page.WIDTH, page.HEIGHT);
+      }
+      page.inputTaken = false;
+      var timer = 0;
+      var woken = false;
+      // The timer and an event may both come; the program wakes once.
+      var finish = function() {
+        if (woken) return;
+        woken = true;
+        clearTimeout(timer);
+        if (page.waiter === finish) page.waiter = null;
+        wakeUp();
+      };
+      timer = setTimeout(finish, timeoutMs);
+      page.waiter = finish;
+    });
+  },
+
+  zerlin_page_yield__deps: ['$ZerlinPage'],
+  zerlin_page_yield: function() {
+    var page = ZerlinPage;
+    return Asyncify.handleSleep(function(wakeUp) {
+      ++page.yieldCount;
+      page.soon(wakeUp);
+    });
+  },
+
+  // Tones follow one another: each starts when the one before has ended.
+  zerlin_page_tone__deps: ['$ZerlinPage'],
+  zerlin_page_tone: function(frequencyHz, durationMs) {
+    var page = ZerlinPage;
+    page.tones.push([frequencyHz, durationMs]);
+    var audio = page.openAudio();
+    if (!audio) return;
+    var start = Math.max(audio.currentTime, page.toneEndTime);
+    var end = start + durationMs / 1000;
+    page.toneEndTime = end;
+    // A tone the device cannot carry is silence of the same length.
+    if (frequencyHz <= 0 || frequencyHz >= audio.sampleRate / 2) return;
+    // A square wave like the PC speaker's, faded in and out so that it
+    // does not click.
+    var fade = Math.min(0.005, (end - start) / 2);
+    var oscillator = audio.createOscillator();
+    oscillator.type = 'square';
+    oscillator.frequency.value = frequencyHz;
+    var gain = audio.createGain();
+    gain.gain.setValueAtTime(0, start);
+    gain.gain.linearRampToValueAtTime(0.15, start + fade);
+    gain.gain.setValueAtTime(0.15, end - fade);
+    gain.gain.linearRampToValueAtTime(0, end);
+    oscillator.connect(gain);
+    gain.connect(audio.destination);
+    oscillator.start(start);
+    oscillator.stop(end);
+  },
+
+  zerlin_page_move_pointer__deps: ['$ZerlinPage'],
+  zerlin_page_move_pointer: function(xPx, yPx) {
+    var page = ZerlinPage;
+    page.pointer.x = xPx;
+    page.pointer.y = yPx;
+    page.placeOverlay();
+  },
+
+  // A note of the program's ("definition saved as ..."); a file the program
+  // saved in its folder since the last look goes to the browser's downloads.
+  zerlin_page_note__deps: ['$ZerlinPage'],
+  zerlin_page_note: function(text) {
+    var page = ZerlinPage;
+    var offered = page.offerSavedFiles();
+    page.note(UTF8ToString(text) + (offered.length ? ' (downloaded: ' + offered.join(', ') + ')' : ''));
+  },
+
+  zerlin_page_close__deps: ['$ZerlinPage'],
+  zerlin_page_close: function() {
+    var page = ZerlinPage;
+    if (page.printerChanged) page.offerPrintout();
+    page.cursor.visible = false;
+    page.pointer.visible = false;
+    page.restartBlink();
+    if (page.screen) page.placeOverlay();
+  },
+};
+
+autoAddDeps(ZerlinPageLibrary, '$ZerlinPage');
+mergeInto(LibraryManager.library, ZerlinPageLibrary);

@@ -1,0 +1,388 @@
+#!/usr/bin/env python3
+"""The web page in real headless Chromium: keys typed through the DevTools
+protocol must give the screen a headless run of the same keys gives, pixel
+for pixel; the hard copy's download must be the headless --printer stream
+byte for byte, with its picture as escp2png draws it; F12's download must be
+the headless screenshot; a name typed through an input method must appear as
+the same name typed in the window; a definition file named in the address or
+chosen with the file picker must be read.
+
+    page_test.py SCENARIO --site DIR --morvat PATH --escp2png PATH --out DIR
+
+SCENARIO is one of: menus, stop, hardcopy, screen, japanese, file."""
+
+import argparse
+import base64
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import cdp  # noqa: E402
+
+CLOCK = "2026-12-19 06:08"
+EXAMPLES = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples"))
+
+# The page has taken every key and the program waits for the next.
+IDLE = ("window.Module && Module.zerlinPage && Module.zerlinPage.events.length === 0 &&"
+        " Module.zerlinPage.waiter !== null")
+
+# The canvas read back as colour numbers (255: a colour of no palette entry),
+# as it was when the program waited for a key after the last one: the menu's
+# idle rounds after that may change it (one clears the row under the title),
+# and a headless run ends at that wait.
+READ_SCREEN = """(() => {
+  const page = Module.zerlinPage;
+  const rgba = page.canvasAfterInput.data;
+  const numbers = new Map(page.palette.map((colour, index) => [colour, index]));
+  const out = new Uint8Array(640 * 480);
+  for (let i = 0; i < out.length; ++i) {
+    const number = numbers.get(rgba[4 * i] << 16 | rgba[4 * i + 1] << 8 | rgba[4 * i + 2]);
+    out[i] = number === undefined ? 255 : number;
+  }
+  let text = '';
+  for (let i = 0; i < out.length; i += 0x8000) text += String.fromCharCode.apply(null, out.subarray(i, i + 0x8000));
+  return btoa(text);
+})()"""
+
+# Keys of the scenarios: a key's name, or "text:" and characters typed one
+# key each.
+NAME = ["Enter", "text:w", "Enter"]
+FORMULA = ["Up", "Enter"] + ["Del"] * 20 + ["text:X*Y/2", "Enter", "Down"]
+GRID_40 = ["Down"] * 19 + ["Enter", "Enter", "text:40", "Enter"] + ["Down"] * 4 + ["Enter"]
+AREA_MENU = ["Down", "Enter", "Down", "Ctrl-X"]
+AREA_CLOSE = ["Down"] * 10 + ["Enter", "Up"]
+TO_DRAW_FROM_GRID = ["Up"] * 3
+TO_DRAW_FROM_NAME = ["Down"] * 16
+TO_HARDCOPY_FROM_DRAW = ["Down"] * 5
+
+
+class Failure(Exception):
+    pass
+
+
+def headless_script(keys):
+    script = ""
+    for key in keys:
+        if key.startswith("text:"):
+            script += key[5:].replace("{", "{{")
+        else:
+            script += "{" + key + "}"
+    return script
+
+
+class Run:
+    def __init__(self, options):
+        self.options = options
+        self.out = options.out
+        shutil.rmtree(self.out, ignore_errors=True)
+        os.makedirs(self.out)
+        self.server = cdp.SiteServer(options.site)
+        self.browser = cdp.Browser()
+
+    def close(self):
+        self.browser.close()
+        self.server.close()
+
+    def open(self, query=""):
+        separator = "&" if query else ""
+        self.browser.open(self.server.url(f"index.html?clock={CLOCK.replace(' ', '%20')}{separator}{query}"))
+        self.record_canvas()
+
+    def record_canvas(self):
+        self.browser.wait_for(IDLE)
+        self.browser.evaluate("Module.zerlinPage.recordCanvas = true")
+
+    def press(self, name):
+        down, up = cdp.key_events(name)
+        self.browser.send("Input.dispatchKeyEvent", down)
+        self.browser.send("Input.dispatchKeyEvent", up)
+
+    def type(self, keys):
+        for key in keys:
+            names = list(key[5:]) if key.startswith("text:") else [key]
+            for name in names:
+                self.press(name)
+                self.browser.wait_for(IDLE)
+
+    def screen(self):
+        return base64.b64decode(self.browser.evaluate(READ_SCREEN))
+
+    def headless(self, name, keys, arguments=(), cwd=None, printer=None):
+        shot = os.path.join(self.out, name + "-headless.png")
+        command = [self.options.morvat, *arguments, "--headless", "--clock", CLOCK, "--keys", keys,
+                   "--screenshot", shot]
+        if printer:
+            command += ["--printer", printer]
+        done = subprocess.run(command, cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        if done.returncode != 0:
+            raise Failure(f"headless run {name} failed: {done.stderr.decode(errors='replace')}")
+        pixels, width, height = cdp.decode_indexed_png(shot)
+        assert (width, height) == (640, 480)
+        return pixels
+
+    def compare(self, name, page, reference):
+        """The page's screen against the headless one, exactly."""
+        if page == reference:
+            print(f"{name}: the page's canvas equals the headless screen")
+            return
+        self.browser.screenshot(os.path.join(self.out, name + "-browser.png"))
+        cdp.write_indexed_png(os.path.join(self.out, name + "-page.png"), page)
+        differing = [i for i in range(len(reference)) if page[i] != reference[i]]
+        first = differing[0]
+        raise Failure(f"{name}: {len(differing)} pixels differ, the first at ({first % 640}, {first // 640}):"
+                      f" page {page[first]}, headless {reference[first]} (see {self.out})")
+
+    def wait_download(self, suffix):
+        done = self.browser.wait_event("Browser.downloadProgress", lambda p: p.get("state") == "completed")
+        path = os.path.join(self.browser.downloads, done["guid"])
+        if not os.path.exists(path):
+            names = [n for n in os.listdir(self.browser.downloads) if n.endswith(suffix)]
+            if not names:
+                raise Failure(f"no download ending in {suffix} in {self.browser.downloads}")
+            path = os.path.join(self.browser.downloads, names[0])
+        with open(path, "rb") as file:
+            return file.read()
+
+    def click(self, selector):
+        """A real click at the middle of the element."""
+        box = self.browser.evaluate(f"(() => {{ const e = document.querySelector('{selector}');"
+                                    " e.scrollIntoView(); const r = e.getBoundingClientRect();"
+                                    " return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+        for kind in ("mousePressed", "mouseReleased"):
+            self.browser.send("Input.dispatchMouseEvent",
+                              {"type": kind, "x": box[0], "y": box[1], "button": "left", "clickCount": 1})
+
+
+def scenario_menus(run):
+    """Menus opened and moved in, a name, a formula, the grid at 40 lines and
+    Draw."""
+    run.open()
+    midway = AREA_MENU
+    run.type(midway)
+    run.compare("menus-area", run.screen(), run.headless("menus-area", headless_script(midway)))
+    keys = midway + AREA_CLOSE + NAME + FORMULA + GRID_40 + TO_DRAW_FROM_GRID + ["Enter"]
+    run.type(keys[len(midway):])
+    run.compare("menus-draw", run.screen(), run.headless("menus-draw", headless_script(keys)))
+    tones = run.browser.evaluate("Module.zerlinPage.tones.length")
+    if tones < 1:
+        raise Failure("Draw gave no beep on the page")
+
+
+def scenario_stop(run):
+    """E typed while the surface is drawn stops it where the program next
+    looks for a key: the same screen as a headless run whose E comes at that
+    look. The page holds the program at its first yield to the browser in
+    the drawing, so that the E surely comes while it draws; the processor is
+    slowed down meanwhile, so that even a fast one draws longer than the
+    frame after which the program yields."""
+    run.open()
+    before = NAME + FORMULA + GRID_40 + TO_DRAW_FROM_GRID
+    run.type(before)
+    run.browser.evaluate("""(() => {
+      const page = Module.zerlinPage;
+      const soon = page.soon;
+      const yields = page.yieldCount;
+      page.soon = function(f) {
+        if (page.yieldCount === yields) return soon(f);
+        page.soon = soon;
+        page.heldYield = f;
+      };
+      window.releaseYield = () => { const f = page.heldYield; page.heldYield = null; soon(f); };
+    })()""")
+    run.browser.send("Emulation.setCPUThrottlingRate", {"rate": 20})
+    run.press("Enter")
+    try:
+        run.browser.wait_for("!!Module.zerlinPage.heldYield", timeout=20)
+    except TimeoutError:
+        raise Failure("the drawing never let the page take a key (it ended within one frame)")
+    run.press("E")
+    run.browser.evaluate("releaseYield()")
+    run.browser.wait_for(IDLE)
+    run.browser.send("Emulation.setCPUThrottlingRate", {"rate": 1})
+    page = run.screen()
+    whole = run.headless("stop-whole", headless_script(before + ["Enter"]))
+    if page == whole:
+        raise Failure("E did not stop the drawing")
+    for check in range(1, 200):
+        reference = run.headless("stop", headless_script(before + ["Enter"]) + "{Busy:E:%d}" % check)
+        if reference == page:
+            print(f"stop: the page's canvas equals the headless screen with E at busy check {check}")
+            run.browser.screenshot(os.path.join(run.out, "stop-browser.png"))
+            return
+        if reference == whole:
+            break
+    run.compare("stop", page, reference)
+
+
+def scenario_hardcopy(run):
+    """HardCopy after Draw: the printer's stream offered as a download equals
+    the headless --printer file, and its picture is the page escp2png draws."""
+    run.open()
+    keys = NAME + TO_DRAW_FROM_NAME + ["Enter"] + TO_HARDCOPY_FROM_DRAW + ["Enter"]
+    run.type(keys)
+    stream_path = os.path.join(run.out, "hardcopy-headless.prn")
+    reference = run.headless("hardcopy", headless_script(keys), printer=stream_path)
+    run.compare("hardcopy", run.screen(), reference)
+    run.browser.wait_for("!!document.getElementById('zerlin-printout-link')")
+    run.click("#zerlin-printout-link")
+    downloaded = run.wait_download(".prn")
+    with open(stream_path, "rb") as file:
+        expected = file.read()
+    with open(os.path.join(run.out, "hardcopy-page.prn"), "wb") as file:
+        file.write(downloaded)
+    if downloaded != expected:
+        raise Failure(f"the downloaded stream ({len(downloaded)} bytes) is not the headless one ({len(expected)})")
+    print(f"hardcopy: the downloaded zerlin-printer.prn equals the headless --printer stream ({len(expected)} bytes)")
+    picture_path = os.path.join(run.out, "hardcopy-escp2png.png")
+    subprocess.run([run.options.escp2png, stream_path, picture_path], check=True)
+    grey, width, height = cdp.decode_png(picture_path)
+    shown = base64.b64decode(run.browser.evaluate(
+        "(() => { const c = document.querySelector('.zerlin-printout-picture[data-copy=\"1\"]');"
+        " const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;"
+        " const g = new Uint8Array(c.width * c.height); for (let i = 0; i < g.length; ++i) g[i] = d[4 * i];"
+        " let t = ''; for (let i = 0; i < g.length; i += 0x8000) t += String.fromCharCode.apply(null,"
+        " g.subarray(i, i + 0x8000)); return btoa(t); })()"))
+    size = run.browser.evaluate("(() => { const c = document.querySelector('.zerlin-printout-picture[data-copy=\"1\"]');"
+                                " return [c.width, c.height]; })()")
+    if tuple(size) != (width, height) or shown != grey:
+        raise Failure(f"the page's picture of the paper ({size}) is not escp2png's ({width} x {height})")
+    print(f"hardcopy: the page's picture of the paper equals escp2png's ({width} x {height})")
+    run.browser.screenshot(os.path.join(run.out, "hardcopy-page.png"))
+
+
+def scenario_screen(run):
+    """F12 downloads the screen as an indexed PNG equal to the headless
+    screenshot; the program does not see the key. Shift+F12 (SVG) is
+    refused with a note."""
+    run.open()
+    keys = NAME + TO_DRAW_FROM_NAME + ["Enter"]
+    run.type(keys)
+    run.press("F12")
+    png = run.wait_download(".png")
+    path = os.path.join(run.out, "screen-page.png")
+    with open(path, "wb") as file:
+        file.write(png)
+    pixels, width, height = cdp.decode_indexed_png(path)
+    reference = run.headless("screen", headless_script(keys))
+    if (width, height) != (640, 480) or pixels != reference:
+        raise Failure("the downloaded screen is not the headless screenshot")
+    run.browser.wait_for(IDLE)
+    run.compare("screen", run.screen(), reference)
+    print("screen: F12's download equals the headless screenshot, palette index for colour number")
+    # Shift+F12 asks for an SVG, which the page cannot write: it says so and
+    # the program goes on.
+    run.press("Shift-F12")
+    note = run.browser.wait_for("document.getElementById('zerlin-note').textContent.includes('not saved') &&"
+                                " document.getElementById('zerlin-note').textContent")
+    run.type(["Down"])
+    print(f"screen: Shift+F12 says {note!r}, and the program goes on")
+
+
+def scenario_japanese(run):
+    """A name typed through the input method: composed, then committed."""
+    run.open()
+    run.type(["Enter"])
+    run.browser.send("Input.imeSetComposition", {"text": "にほん", "selectionStart": 3, "selectionEnd": 3})
+    composing = run.browser.evaluate("Module.zerlinPage.composing && Module.zerlinPage.input.style.opacity")
+    run.browser.screenshot(os.path.join(run.out, "japanese-composing.png"))
+    if composing != "1":
+        raise Failure("the composition is not shown at the cursor")
+    run.browser.send("Input.imeSetComposition", {"text": "日本", "selectionStart": 2, "selectionEnd": 2})
+    run.browser.send("Input.insertText", {"text": "日本"})
+    run.browser.wait_for(IDLE)
+    run.type(["Enter"] + ["Down"] * 16 + ["Enter"])
+    keys = "{Enter}日本{Enter}" + "{Down}" * 16 + "{Enter}"
+    run.compare("japanese", run.screen(), run.headless("japanese", keys))
+    run.browser.screenshot(os.path.join(run.out, "japanese-page.png"))
+
+
+def scenario_file(run):
+    """?file= with -M and -C as address options, F2 saving the definition,
+    then a file chosen with the file picker and one dropped on the page."""
+    keys = NAME + TO_DRAW_FROM_NAME + ["Enter"]
+    run.open("file=examples/gauss.fx&M=1&C=12")
+    reference_start = run.headless("file-start", "", ["gauss.fx", "-M", "-C12"], cwd=EXAMPLES)
+    run.compare("file-start", run.screen(), reference_start)
+    pointer = run.browser.evaluate("Module.zerlinPage.pointerCanvas.style.visibility")
+    if pointer != "visible":
+        raise Failure("-M: the pointer is not shown over the canvas")
+    run.type(keys)
+    run.compare("file-draw", run.screen(), run.headless("file-draw", headless_script(keys), ["gauss.fx", "-M", "-C12"],
+                                                         cwd=EXAMPLES))
+    run.browser.screenshot(os.path.join(run.out, "file-page.png"))
+
+    # F2: the definition saved in the program's folder comes as a download,
+    # the file a headless run saves.
+    run.press("F2")
+    saved = run.wait_download(".fx")
+    expected_path = os.path.join(run.out, "file-saved-headless.fx")
+    run.headless("file-saved", headless_script(keys), ["gauss.fx", "-M", "-C12", "--save-definition", expected_path],
+                 cwd=EXAMPLES)
+    with open(expected_path, "rb") as file:
+        expected = file.read()
+    if saved != expected:
+        raise Failure(f"F2's download ({len(saved)} bytes) is not the definition a headless run saves")
+    note = run.browser.evaluate("document.getElementById('zerlin-note').textContent")
+    if "definition saved as" not in note:
+        raise Failure(f"F2 gave no note of the saved definition: {note!r}")
+    print(f"file: F2's download equals the definition a headless run saves ({len(saved)} bytes); note: {note}")
+
+    # The picker: the page starts anew with the chosen file.
+    document = run.browser.send("DOM.getDocument")
+    node = run.browser.send("DOM.querySelector", {"nodeId": document["root"]["nodeId"], "selector": "#zerlin-file"})
+    run.browser.events.clear()
+    run.browser.send("DOM.setFileInputFiles", {"nodeId": node["nodeId"],
+                                               "files": [os.path.abspath(os.path.join(EXAMPLES, "saddle.fx"))]})
+    run.browser.wait_event("Page.loadEventFired")
+    run.record_canvas()
+    run.compare("file-picked", run.screen(), run.headless("file-picked", "", ["saddle.fx", "-M", "-C12"], cwd=EXAMPLES))
+
+    # A file dropped on the page: the same. Its axis names are Japanese.
+    run.browser.events.clear()
+    data = {"items": [], "files": [os.path.join(EXAMPLES, "japanese.fx")], "dragOperationsMask": 1}
+    for kind in ("dragEnter", "dragOver", "drop"):
+        run.browser.send("Input.dispatchDragEvent", {"type": kind, "x": 300, "y": 300, "data": data})
+    run.browser.wait_event("Page.loadEventFired")
+    run.record_canvas()
+    run.type(keys)
+    run.compare("file-dropped", run.screen(), run.headless("file-dropped", headless_script(keys),
+                                                           ["japanese.fx", "-M", "-C12"], cwd=EXAMPLES))
+    run.browser.screenshot(os.path.join(run.out, "file-dropped-browser.png"))
+
+
+SCENARIOS = {"menus": scenario_menus, "stop": scenario_stop, "hardcopy": scenario_hardcopy,
+             "screen": scenario_screen, "japanese": scenario_japanese, "file": scenario_file}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("scenario", choices=sorted(SCENARIOS))
+    parser.add_argument("--site", required=True)
+    parser.add_argument("--morvat", required=True)
+    parser.add_argument("--escp2png", required=True)
+    parser.add_argument("--out", required=True)
+    options = parser.parse_args()
+    if not os.path.exists(os.path.join(options.site, "zerlin.wasm")):
+        print(f"no page in {options.site}: build it with web/build.sh")
+        return 1
+    if shutil.which("chromium") is None:
+        print("chromium is not installed (./setup.sh installs it)")
+        return 1
+    run = Run(options)
+    started = time.monotonic()
+    try:
+        SCENARIOS[options.scenario](run)
+    except (Failure, TimeoutError, RuntimeError) as error:
+        print(f"FAILED {options.scenario}: {error}")
+        return 1
+    finally:
+        run.close()
+    print(f"{options.scenario}: passed in {time.monotonic() - started:.1f} s")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
