@@ -217,6 +217,13 @@ double SampleY(Family family, int i, int j) {
   return family == Family::AlongX ? i * state.steps.y40 + state.steps.yLow : j * state.steps.y280 + state.steps.yLow;
 }
 
+void LineCoordinates(Family family, int i, double (&x)[kSamplesPerLine], double (&y)[kSamplesPerLine]) {
+  for (int j = 0; j <= kLastSample; ++j) {
+    x[j] = SampleX(family, i, j);
+    y[j] = SampleY(family, i, j);
+  }
+}
+
 LineEnd LineSamples(Family family, int i, const double*& z) {
   GridLine& line = Line(family, i);
   z = line.z;

@@ -34,6 +34,8 @@ bool ForgetLinesIfChanged(const definition::Definition& d);
 // The world position of sample j of line i of a family.
 double SampleX(Family family, int i, int j);
 double SampleY(Family family, int i, int j);
+// The same for all the samples of the line.
+void LineCoordinates(Family family, int i, double (&x)[kSamplesPerLine], double (&y)[kSamplesPerLine]);
 
 enum class LineEnd { Done, Stopped };
 

@@ -63,9 +63,11 @@ void ResetHorizons() {
 
 void BeginSurfaceLine() { state.pen = PenState::PenUp; }
 
-void PlotSurfacePoint(int colour, double x, double y, double z) {
-  if (state.recorder != nullptr) state.recorder->push_back(PlotCall{colour, x, y, z});
-  const ViewTransform& view = CurrentView();
+namespace {
+
+// A sample of a line with the view at hand; made part of the loop over a
+// line's samples.
+[[gnu::always_inline]] inline void Plot(const ViewTransform& view, int colour, double x, double y, double z) {
   if (z <= view.zLow || z >= view.zHigh) {
     state.pen = PenState::PenUp;
     return;
@@ -106,6 +108,22 @@ void PlotSurfacePoint(int colour, double x, double y, double z) {
   state.lower[next.x] = std::max<int16_t>(state.lower[next.x], static_cast<int16_t>(next.y));
   state.upper[next.x] = std::min<int16_t>(state.upper[next.x], static_cast<int16_t>(next.y));
   state.last = next;
+}
+
+}  // namespace
+
+void PlotSurfacePoint(int colour, double x, double y, double z) {
+  if (state.recorder != nullptr) state.recorder->push_back(PlotCall{colour, x, y, z});
+  Plot(CurrentView(), colour, x, y, z);
+}
+
+void PlotSurfacePoints(int colour, const double* x, const double* y, const double* z, int count, bool backward) {
+  const ViewTransform& view = CurrentView();
+  for (int k = 0; k < count; ++k) {
+    const int j = backward ? count - 1 - k : k;
+    if (state.recorder != nullptr) state.recorder->push_back(PlotCall{colour, x[j], y[j], z[j]});
+    Plot(view, colour, x[j], y[j], z[j]);
+  }
 }
 
 void RecordPlotsInto(std::vector<PlotCall>* calls) { state.recorder = calls; }
