@@ -210,7 +210,7 @@ void PutBigEndian(ByteBuffer& bytes, uint32_t value) {
 // one write.
 class PngFile {
  public:
-  explicit PngFile(std::FILE* file) : file_(file) { bytes.Room(kFlushBytes + 4096); }
+  explicit PngFile(std::FILE* file) : file_(file) { bytes.Room(kFirstRoom); }
 
   ByteBuffer bytes;
 
@@ -245,6 +245,7 @@ class PngFile {
 
  private:
   static constexpr size_t kFlushBytes = 256 * 1024;
+  static constexpr size_t kFirstRoom = 64 * 1024;  // a screen's file, and more
   std::FILE* file_;
   size_t chunkStart_{0};
 };
@@ -813,6 +814,9 @@ bool WriteIndexed(const std::string& path, const uint8_t* pixels, int width, int
     error = "cannot write " + path + ": " + reason;
     return false;
   }
+  // The encoder gathers the bytes itself: each of its writes is one write
+  // to the file.
+  std::setvbuf(replacement.file, nullptr, _IONBF, 0);
   errno = 0;
   const Encoded encoded = Encode(replacement.file, pixels, width, height, scale);
   const std::string writeError = std::strerror(errno != 0 ? errno : EIO);
