@@ -13,7 +13,10 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 
-menu_keys=('{Up}' '{Down}' '{Left}' '{Right}' '{Ctrl-E}' '{Ctrl-X}' '{Ctrl-S}' '{Ctrl-D}')
+menu_keys=('{Up}' '{Down}' '{Left}' '{Right}' '{Ctrl-E}' '{Ctrl-X}' '{Ctrl-S}' '{Ctrl-D}'
+           # the live view: its keys, drags and wheel notches over the picture and the menus
+           '{Ctrl-Left}' '{Ctrl-Down}' '{PgUp}' '{Ctrl-PgDn}' '{Drag:400,300,470,260}' '{Drag:60,88,300,300}'
+           '{Wheel:60,88,2}' '{Wheel:130,360,-1,Shift}')
 edit_keys=('{BS}' '{Del}' '{Esc}' '{Left}' '{Right}' 'r' 'e' 'Y' 'N' 'E' '{Tab}' '{Hex:00}' '{Hex:E0}')
 formula_pieces=('X' 'Y' '*' '+' '-' '/' '^' '(' ')' 'Sin(' 'Cos(' 'Sqrt(' 'Ln(' 'Log(' 'Exp(' 'Erf(' 'Tanh('
                 'ATan(' 'PAI' '0' '1' '2' '9' '.' 'e' 'k' 'm' ',' ':' ';' ' ' '[' ']' '{{' '}' 'C0' 'A')

@@ -1,5 +1,6 @@
 #include "menus/edit_item.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -200,6 +201,61 @@ bool ReadNumberInRange(const char* label, NumberKind kind, double low, double hi
 }
 
 }  // namespace
+
+StepOutcome StepItem(MenuItem& item, int units) {
+  std::string stepped;
+  switch (item.kind) {
+    case ItemKind::RealItem:
+    case ItemKind::IntegerItem: {
+      const bool real = item.kind == ItemKind::RealItem;
+      char shown[kRealTextSize];
+      if (real) {
+        FormatMenuReal(item.realValue, shown);
+      } else {
+        std::snprintf(shown, sizeof shown, "%d", item.intValue);
+      }
+      if (!decimal_text::StepWrittenNumber(shown, std::strlen(shown), decimal_text::WrittenNumber::MenuText, units,
+                                           stepped)) {
+        return StepOutcome::Refused;
+      }
+      // The stepped text is taken as if it had been typed.
+      const NumberRead number = ConvertNumberText(stepped.c_str(), real ? NumberKind::Real : NumberKind::Integer);
+      const double low = real ? item.realMin : item.intMin;
+      const double high = real ? item.realMax : item.intMax;
+      if (!number.ok || number.value < low || number.value > high) return StepOutcome::Refused;
+      if (real) {
+        item.realValue = number.value;
+      } else {
+        item.intValue = static_cast<int16_t>(number.value);
+      }
+      item.edited = true;
+      return StepOutcome::Stepped;
+    }
+    case ItemKind::NameFormulaItem: {
+      const size_t formulaLength = fixed_text::Length(item.formulaText);
+      if (!decimal_text::StepWrittenNumber(item.formulaText, formulaLength, decimal_text::WrittenNumber::Formula,
+                                           units, stepped) ||
+          stepped.size() >= kItemTextSize) {
+        return StepOutcome::Refused;
+      }
+      // The line as the editor would leave it, the new number typed over
+      // the old one, and stored as the editor's line is.
+      std::string whole(item.nameText, fixed_text::Length(item.nameText));
+      whole += ' ';
+      whole += stepped;
+      char line[kMainTextBufferSize];
+      fixed_text::Copy(line, whole.c_str(), whole.size());
+      fixed_text::Copy(item.text, line, sizeof line);
+      const NameAndFormula parts = SplitNameFormula(line, sizeof line);
+      fixed_text::Copy(item.nameText, parts.name, sizeof parts.name);
+      fixed_text::Copy(item.formulaText, parts.formula, sizeof parts.formula);
+      item.edited = true;
+      return StepOutcome::Stepped;
+    }
+    default:
+      return StepOutcome::NoNumber;
+  }
+}
 
 void EditItem(MenuItem& item, MenuPlace place) {
   const int row = CurrentLayout().editRow;

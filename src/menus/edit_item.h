@@ -9,8 +9,6 @@
 
 namespace menu {
 
-enum class MenuPlace { Main, Submenu };
-
 // Lets the user change the entry's value; marks it edited when a value is
 // stored.
 void EditItem(MenuItem& item, MenuPlace place);
@@ -21,6 +19,18 @@ struct NumberRead {
   bool ok{false};  // false: empty line or not a number
   double value{0.0};
 };
+
+enum class StepOutcome {
+  Stepped,   // the value was stored, the entry marked edited
+  Refused,   // nothing changed: outside the limits, or a formula that is not a number
+  NoNumber,  // the entry holds no number to step (a text, a switch, a command)
+};
+
+// Steps the value of a number entry by `units` units of the last digit the
+// menu shows of it, or the formula of a parameter line that is a plain
+// number by units of its last written digit, and stores the result as
+// editing would: the number as if it were typed, the line as if edited.
+StepOutcome StepItem(MenuItem& item, int units);
 
 // Asks for a number on the edit row after the label.
 NumberRead ReadNumber(const char* label, NumberKind kind);

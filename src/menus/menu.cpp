@@ -10,6 +10,7 @@
 #include "menus/edit_item.h"
 #include "text/fixed_text.h"
 #include "platform/dos.h"
+#include "platform/mouse.h"
 #include "platform/screen_size.h"
 
 namespace menu {
@@ -62,6 +63,9 @@ struct MenuState {
   // what is left of the longer one.
   CellRun mainValues[kMainSlots];
   CellRun submenuValues[kMainSlots][kSubmenuItems];
+  // The left button went down outside the entries: its motions and its
+  // release are requests of the view.
+  bool pointerGrabbed{false};
 };
 MenuState state;
 
@@ -277,20 +281,57 @@ void Edit(MenuItem& item, MenuPlace place) {
   DrawMenu(menu::MenuPart::Whole);
 }
 
-enum class KeyStep { None, Up, Down, Left, Right, Select, Edit };
+enum class KeyStep { None, Up, Down, Left, Right, Select, Edit, View };
+
+// The keys of the view, which the menu's own keys leave free: Ctrl with an
+// arrow key turns the picture, PgUp and PgDn (with Ctrl ten times as far)
+// step the number of the current entry.
+bool ViewKey(uint8_t scanCode, ViewRequest& request) {
+  struct Key {
+    uint8_t scanCode;
+    ViewRequest::Kind kind;
+    int turnX, turnZ, units;
+  };
+  static constexpr Key kKeys[] = {
+      {0x73, ViewRequest::Kind::Turn, -1, 0, 0},  // Ctrl+Left
+      {0x74, ViewRequest::Kind::Turn, 1, 0, 0},   // Ctrl+Right
+      {0x8D, ViewRequest::Kind::Turn, 0, -1, 0},  // Ctrl+Up
+      {0x91, ViewRequest::Kind::Turn, 0, 1, 0},   // Ctrl+Down
+      {0x49, ViewRequest::Kind::Step, 0, 0, 1},   // PgUp
+      {0x51, ViewRequest::Kind::Step, 0, 0, -1},  // PgDn
+      {0x84, ViewRequest::Kind::Step, 0, 0, 10},  // Ctrl+PgUp
+      {0x76, ViewRequest::Kind::Step, 0, 0, -10}, // Ctrl+PgDn
+  };
+  for (const Key& key : kKeys) {
+    if (key.scanCode != scanCode) continue;
+    request = ViewRequest{};
+    request.kind = key.kind;
+    request.turnX = key.turnX;
+    request.turnZ = key.turnZ;
+    request.units = key.units;
+    if (OpenSubmenu() != nullptr) {
+      request.entry = EntryRef{MenuPlace::Submenu, state.mainIndex, state.subIndex};
+    } else {
+      request.entry = EntryRef{MenuPlace::Main, state.mainIndex, 0};
+    }
+    return true;
+  }
+  return false;
+}
 
 // Reads a key if one is pending; the menu loop never waits for one.
-KeyStep ReadMenuKey() {
+KeyStep ReadMenuKey(ViewRequest& request) {
   if (!dos::KeyAvailable(dos::KeyCheck::Idle)) return KeyStep::None;
   const uint8_t key = dos::ReadKey();
   if (key == 0x00) {
     if (!dos::KeyAvailable(dos::KeyCheck::Pending)) return KeyStep::None;
-    switch (dos::ReadKey()) {
+    const uint8_t scanCode = dos::ReadKey();
+    switch (scanCode) {
       case 0x48: return KeyStep::Up;
       case 0x50: return KeyStep::Down;
       case 0x4B: return KeyStep::Left;
       case 0x4D: return KeyStep::Right;
-      default: return KeyStep::None;
+      default: return ViewKey(scanCode, request) ? KeyStep::View : KeyStep::None;
     }
   }
   switch (key) {
@@ -313,6 +354,44 @@ KeyStep ReadMenuKey() {
     default:
       return KeyStep::None;
   }
+}
+
+// What the mouse did, as a request: a press outside the entries and the
+// edit row grabs the picture, and only a grab's motions and release are
+// passed on; the wheel steps the entry it is over.
+bool TakeMouseRequest(ViewRequest& request) {
+  mouse::Action action;
+  while (mouse::TakeAction(action)) {
+    const int column = action.xPx / screen::kCellWidthPx;
+    const int row = action.yPx / screen::kCellHeightPx;
+    request = ViewRequest{};
+    request.xPx = action.xPx;
+    request.yPx = action.yPx;
+    EntryRef entry;
+    switch (action.kind) {
+      case mouse::Action::Kind::Press:
+        state.pointerGrabbed = row != state.layout.editRow && !EntryAt(column, row, entry);
+        if (!state.pointerGrabbed) continue;
+        request.kind = ViewRequest::Kind::Grab;
+        return true;
+      case mouse::Action::Kind::Drag:
+        if (!state.pointerGrabbed) continue;
+        request.kind = ViewRequest::Kind::Drag;
+        return true;
+      case mouse::Action::Kind::Release:
+        if (!state.pointerGrabbed) continue;
+        state.pointerGrabbed = false;
+        request.kind = ViewRequest::Kind::LetGo;
+        return true;
+      case mouse::Action::Kind::Wheel:
+        if (action.wheelSteps == 0 || !EntryAt(column, row, entry)) continue;
+        request.kind = ViewRequest::Kind::Step;
+        request.entry = entry;
+        request.units = action.wheelSteps * (action.shift ? 10 : 1);
+        return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -433,7 +512,8 @@ void DrawMenu(MenuPart part) {
 
 MenuChoice RunMenu() {
   for (;;) {
-    const KeyStep step = ReadMenuKey();
+    MenuChoice choice;
+    const KeyStep step = ReadMenuKey(choice.view);
     Locate(kLocateEditRow, 0, state.layout.editRow);
     console_text::ClearToEndOfLine();
     DrawMarkers();
@@ -448,7 +528,7 @@ MenuChoice RunMenu() {
           if (item.isCommand && item.closesSubmenu) {
             CloseSubmenu(*submenu);
           } else if (item.isCommand) {
-            return MenuChoice{static_cast<uint16_t>(state.mainIndex), static_cast<uint16_t>(state.subIndex)};
+            return MenuChoice{static_cast<uint16_t>(state.mainIndex), static_cast<uint16_t>(state.subIndex), {}};
           } else if (item.editable) {
             Edit(item, MenuPlace::Submenu);
           }
@@ -459,7 +539,7 @@ MenuChoice RunMenu() {
             state.mode = Mode::Submenu;
             DrawMenu(menu::MenuPart::Whole);
           } else if (slot.item.isCommand) {
-            return MenuChoice{static_cast<uint16_t>(state.mainIndex), 0};
+            return MenuChoice{static_cast<uint16_t>(state.mainIndex), 0, {}};
           } else if (slot.item.editable) {
             Edit(slot.item, MenuPlace::Main);
           }
@@ -468,7 +548,10 @@ MenuChoice RunMenu() {
       case KeyStep::Edit:
         if (state.slots[state.mainIndex].item.editable) Edit(state.slots[state.mainIndex].item, MenuPlace::Main);
         break;
+      case KeyStep::View:
+        return choice;
       case KeyStep::None:
+        if (TakeMouseRequest(choice.view)) return choice;
         break;
     }
   }
@@ -481,6 +564,35 @@ void ClearEditedMarks() {
       for (MenuItem& item : submenu->items) item.edited = false;
     }
   }
+}
+
+bool EntryAt(int column, int row, EntryRef& entry) {
+  const int cell = row * kScreenColumns + column;
+  if (const Submenu* submenu = OpenSubmenu()) {
+    for (int i = 0; i <= submenu->lastIndex; ++i) {
+      const Cell at = SubCell(*submenu, i);
+      // The cells an entry's drawing and erasing cover.
+      const bool inEntry = row == at.row && column >= at.column && column < at.column + submenu->columnWidth + 2;
+      if (inEntry || state.submenuValues[state.mainIndex][i].Holds(cell)) {
+        entry = EntryRef{MenuPlace::Submenu, state.mainIndex, i};
+        return true;
+      }
+    }
+  }
+  for (int i = 0; i <= state.lastMainIndex; ++i) {
+    const Cell at = MainCell(i);
+    const bool inEntry = row == at.row && column >= at.column && column < at.column + state.layout.columnWidth;
+    if (inEntry || state.mainValues[i].Holds(cell)) {
+      entry = EntryRef{MenuPlace::Main, i, 0};
+      return true;
+    }
+  }
+  return false;
+}
+
+MenuItem& Item(const EntryRef& entry) {
+  MenuSlot& slot = state.slots[entry.slot];
+  return entry.place == MenuPlace::Submenu ? slot.submenu->items[entry.subIndex] : slot.item;
 }
 
 int CurrentMainIndex() { return state.mainIndex; }

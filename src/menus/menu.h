@@ -65,9 +65,44 @@ struct MenuLayout {
   uint16_t editRow{0};
 };
 
+// Where an entry is: the main menu, or the sub-menu of the main slot that
+// is open.
+enum class MenuPlace { Main, Submenu };
+
+// An entry: main slot `slot`, or entry `subIndex` of the slot's sub-menu.
+struct EntryRef {
+  MenuPlace place{MenuPlace::Main};
+  int slot{0};
+  int subIndex{0};
+};
+
+// What the user asked of the picture on the screen, besides the menu's own
+// keys: the mouse over the screen, and the keys that stand for it. The menu
+// only says what was asked and where; the shell carries it out.
+struct ViewRequest {
+  enum class Kind : uint8_t {
+    None,   // no request: a command entry was chosen
+    Grab,   // the left button went down at (xPx, yPx), not over an entry or the edit row
+    Drag,   // after a Grab, the pointer, the button held, is at (xPx, yPx)
+    LetGo,  // after a Grab, the button came up at (xPx, yPx)
+    Turn,   // Ctrl and an arrow key: turn the view `turnX` steps to the right, `turnZ` steps down
+    Step,   // step the number of `entry` by `units` (the wheel over it, PgUp/PgDn on the current entry)
+  };
+  Kind kind{Kind::None};
+  int xPx{0};
+  int yPx{0};
+  int turnX{0};
+  int turnZ{0};
+  EntryRef entry;
+  int units{0};
+};
+
+// RunMenu's answer: the command entry chosen (its main index, and its
+// sub-menu index, 0 for a main entry), or a request of the view.
 struct MenuChoice {
   uint16_t mainIndex{0};
   uint16_t subIndex{0};
+  ViewRequest view;
 };
 
 constexpr int kMainSlots = 25;
@@ -98,13 +133,20 @@ void SelectItem(int mainIndex);
 // What DrawMenu paints: only the markers, or every entry and the markers.
 enum class MenuPart { MarkersOnly, Whole };
 void DrawMenu(MenuPart part);
-// Works the menu until a command entry is chosen.
+// Works the menu until a command entry is chosen or the user asks for
+// something of the view (a ViewRequest, returned as soon as it comes).
 MenuChoice RunMenu();
 void ClearEditedMarks();
 
 int CurrentMainIndex();
 int CurrentSubIndex();
 bool SubmenuOpen();
+
+// The entry shown at the text cell: one of the open sub-menu (it lies over
+// the main menu), else a main entry, its value included where it runs past
+// the menu's column. False when the cell shows none.
+bool EntryAt(int column, int row, EntryRef& entry);
+MenuItem& Item(const EntryRef& entry);
 
 // --- Rules of the menu, without side effects ---
 

@@ -11,6 +11,7 @@
 #include "platform/internal/console_device.h"
 #include "platform/cp932.h"
 #include "platform/graphics.h"
+#include "platform/mouse.h"
 #include "platform/internal/interruption.h"
 #include "platform/internal/keyboard_queue.h"
 #include "platform/internal/platform_internal.h"
@@ -128,7 +129,13 @@ bool KeyAvailable(KeyCheck check) {
   if (!ScreenOpen()) return false;
   switch (check) {
     case KeyCheck::Idle:
-      WaitForInput();
+      // An action of the mouse is something to do (the menu takes it): no
+      // wait, but what was drawn for the one before is shown.
+      if (mouse::ActionWaiting()) {
+        platform::RefreshDisplay(platform::Refresh::Now);
+      } else {
+        WaitForInput();
+      }
       break;
     case KeyCheck::Busy:
       platform::RefreshDisplay(platform::Refresh::Soon);
@@ -151,6 +158,8 @@ uint8_t ReadKey() {
   if (!ScreenOpen() && keyboard_queue::Empty()) return ReadTerminalKey();
   while (keyboard_queue::Empty()) {
     WaitForInput();
+    // The program waits for a key here, not for the mouse.
+    mouse::ForgetActions();
     EndIfInterrupted();
   }
   keyboard_queue::Source source = keyboard_queue::Source::Key;

@@ -37,7 +37,9 @@ void WriteErrorByte(uint8_t byte);
 enum class KeyCheck { Idle, Busy, Pending };
 
 // True when a key is waiting. An `Idle` check with no key pending waits for
-// the next input event first, so a loop of idle checks does not spin.
+// the next input event first, so a loop of idle checks does not spin; it
+// does not wait while an action of the mouse waits for the program (the
+// menu loop takes those, platform/mouse.h).
 bool KeyAvailable(KeyCheck check = KeyCheck::Idle);
 
 // Reads one byte without echo, waiting for it. Extended keys arrive as 00h

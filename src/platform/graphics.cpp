@@ -54,6 +54,7 @@ struct GraphicsState {
   bool graphicsMode{false};
   uint16_t lineStyle{0xFFFF};
   std::string failureReason;
+  bool wholeScreenPending{false};  // between BeginWholeScreen and EndWholeScreen
 };
 GraphicsState state;
 
@@ -131,9 +132,14 @@ int ReadPixel(int x, int y) {
   return framebuffer::Pixels()[y * kScreenWidthPx + x];
 }
 
+void BeginWholeScreen() { state.wholeScreenPending = true; }
+void EndWholeScreen() { state.wholeScreenPending = false; }
+
 }  // namespace graphics
 
 namespace platform {
+
+bool WholeScreenPending() { return graphics::state.wholeScreenPending; }
 
 void ResetGraphicsState() {
   graphics::state = graphics::GraphicsState{};

@@ -38,6 +38,13 @@ void PlotPixel(int x, int y, int colour);
 // The colour number (0..15) shown at (x, y), console text included; 0 outside.
 int ReadPixel(int x, int y);
 
+// A screen made anew as a whole (the picture turned while the user drags)
+// is shown when it is done, never half made: from Begin to End the window
+// keeps showing what it showed, unless the program waits for a key on the
+// way (a message), which shows the screen as it is.
+void BeginWholeScreen();
+void EndWholeScreen();
+
 // Text painted pixel by pixel: after a character cell at (x, y) has been
 // painted opaque with PlotPixel, this names the character, so that a vector
 // picture of the screen shows it as text. `code` is its CP932 code (a single

@@ -1,6 +1,7 @@
 // What a front end reports, turned into what the program sees: bytes in the
-// keyboard buffer (typed text as CP932), the pointer's place, the end of the
-// run, and the window's own requests carried out.
+// keyboard buffer (typed text as CP932), the pointer's place and the mouse
+// driver's actions, the end of the run, and the window's own requests
+// carried out.
 
 #include <string>
 #include <vector>
@@ -54,6 +55,15 @@ void Deliver(const InputEvent& event) {
     }
     case InputEvent::Kind::PointerMotion:
       pointer = PointerState{true, event.xPx, event.yPx};
+      QueuePointerMotion(event.xPx, event.yPx);
+      break;
+    case InputEvent::Kind::PointerButton:
+      pointer = PointerState{true, event.xPx, event.yPx};
+      QueuePointerButton(event.button, event.pressed, event.xPx, event.yPx);
+      break;
+    case InputEvent::Kind::Wheel:
+      pointer = PointerState{true, event.xPx, event.yPx};
+      QueueWheel(event.steps, event.shift, event.xPx, event.yPx);
       break;
     case InputEvent::Kind::Quit:
       EndRun(0);

@@ -1,6 +1,8 @@
 #include "platform/internal/key_script.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/cp932.h"
@@ -17,7 +19,10 @@ struct NamedKey {
 constexpr NamedKey kNamedKeys[] = {
     {"Enter", 0x0D, -1}, {"Esc", 0x1B, -1},    {"BS", 0x08, -1},    {"Tab", 0x09, -1},
     {"Up", 0x00, 0x48},  {"Down", 0x00, 0x50}, {"Left", 0x00, 0x4B}, {"Right", 0x00, 0x4D},
-    {"Del", 0x00, 0x53},
+    {"Del", 0x00, 0x53}, {"PgUp", 0x00, 0x49}, {"PgDn", 0x00, 0x51},
+    // Ctrl with these keys gives codes of its own on the PC.
+    {"Ctrl-Left", 0x00, 0x73}, {"Ctrl-Right", 0x00, 0x74}, {"Ctrl-Up", 0x00, 0x8D}, {"Ctrl-Down", 0x00, 0x91},
+    {"Ctrl-PgUp", 0x00, 0x84}, {"Ctrl-PgDn", 0x00, 0x76},
 };
 
 int HexDigit(char c) {
@@ -82,8 +87,64 @@ bool ParseBusy(const std::string& rest, Item& item) {
   return item.busyChecks >= 1 && parseKey(rest.substr(0, colon), item);
 }
 
+// The comma-separated fields of a notation: whole numbers (an optional
+// minus sign and at most six digits) in `numbers`, anything else in `words`.
+void SplitFields(const std::string& text, std::vector<int>& numbers, std::vector<std::string>& words) {
+  size_t start = 0;
+  for (;;) {
+    const size_t comma = text.find(',', start);
+    const std::string field = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    const size_t sign = !field.empty() && field[0] == '-' ? 1 : 0;
+    if (field.size() > sign && field.size() - sign <= 6 &&
+        field.find_first_not_of("0123456789", sign) == std::string::npos) {
+      numbers.push_back(std::stoi(field));
+    } else {
+      words.push_back(field);
+    }
+    if (comma == std::string::npos) return;
+    start = comma + 1;
+  }
+}
+
+bool OnScreen(int xPx, int yPx) { return xPx >= 0 && xPx < 640 && yPx >= 0 && yPx < 480; }
+
+// {Drag:X1,Y1,X2,Y2}
+bool ParseDrag(const std::string& rest, Item& item) {
+  std::vector<int> numbers;
+  std::vector<std::string> words;
+  SplitFields(rest, numbers, words);
+  if (numbers.size() != 4 || !words.empty()) return false;
+  item = Item{};
+  item.kind = Item::Kind::Drag;
+  item.fromXPx = numbers[0];
+  item.fromYPx = numbers[1];
+  item.toXPx = numbers[2];
+  item.toYPx = numbers[3];
+  return OnScreen(item.fromXPx, item.fromYPx) && OnScreen(item.toXPx, item.toYPx);
+}
+
+// {Wheel:X,Y,N} or {Wheel:X,Y,N,Shift}: the numbers first.
+bool ParseWheel(const std::string& rest, Item& item) {
+  std::vector<int> numbers;
+  std::vector<std::string> words;
+  SplitFields(rest, numbers, words);
+  const bool shift = words.size() == 1 && words[0] == "Shift" && rest.size() > 6 &&
+                     rest.compare(rest.size() - 6, 6, ",Shift") == 0;
+  if (numbers.size() != 3 || !(words.empty() || shift)) return false;
+  item = Item{};
+  item.kind = Item::Kind::Wheel;
+  item.fromXPx = numbers[0];
+  item.fromYPx = numbers[1];
+  item.wheelSteps = numbers[2];
+  item.shift = shift;
+  return OnScreen(item.fromXPx, item.fromYPx) && item.wheelSteps != 0 && item.wheelSteps >= -99 &&
+         item.wheelSteps <= 99;
+}
+
 bool ParseName(const std::string& name, Item& item) {
   if (ParseKeyName(name, item)) return true;
+  if (name.size() > 5 && name.compare(0, 5, "Drag:") == 0) return ParseDrag(name.substr(5), item);
+  if (name.size() > 6 && name.compare(0, 6, "Wheel:") == 0) return ParseWheel(name.substr(6), item);
   if (name.size() > 5 && name.compare(0, 5, "Busy:") == 0) {
     return ParseBusy(name.substr(5), item);
   }
@@ -102,6 +163,10 @@ bool ParseName(const std::string& name, Item& item) {
 
 
 }  // namespace
+
+int DragMotions(const Item& drag) {
+  return std::max(std::abs(drag.toXPx - drag.fromXPx), std::abs(drag.toYPx - drag.fromYPx));
+}
 
 bool Parse(const std::string& script, std::vector<Item>& items, std::string& error) {
   items.clear();

@@ -1,6 +1,7 @@
 // The keyboard of a headless run: the key script, typed one key at a time
 // whenever the program waits for a key, with the script's screenshots and
-// saves taken at their points.
+// saves taken at their points. What the script does with the mouse reaches
+// the program as a window's events would, one event at each wait.
 
 #include <cstdio>
 #include <string>
@@ -16,6 +17,7 @@ namespace {
 struct PlayerState {
   std::vector<key_script::Item> items;
   size_t next{0};
+  int dragStep{0};  // of the {Drag} at `next`: 0 the press, 1.. the motions, then the release
 };
 PlayerState player;
 
@@ -36,6 +38,27 @@ void SaveDefinition(const std::string& path) {
   }
 }
 
+using platform::InputEvent;
+
+// The next event of the {Drag} at `next`; true when it was the last.
+bool PlayDragStep(const key_script::Item& drag) {
+  const int motions = key_script::DragMotions(drag);
+  const int step = player.dragStep++;
+  InputEvent event;
+  if (step == 0) {
+    event = InputEvent::ButtonChange(InputEvent::Button::Left, true, drag.fromXPx, drag.fromYPx);
+  } else if (step <= motions) {
+    // Evenly along the way, each motion at most a pixel from the one before.
+    const int x = drag.fromXPx + (drag.toXPx - drag.fromXPx) * step / motions;
+    const int y = drag.fromYPx + (drag.toYPx - drag.fromYPx) * step / motions;
+    event = InputEvent::Motion(x, y);
+  } else {
+    event = InputEvent::ButtonChange(InputEvent::Button::Left, false, drag.toXPx, drag.toYPx);
+  }
+  DeliverEvents({event});
+  return step > motions;
+}
+
 }  // namespace
 
 bool StartKeyScript(const std::string& script, std::string& error) {
@@ -53,6 +76,19 @@ void PlayKeyScript() {
     if (item.kind == key_script::Item::Kind::SaveDefinition) {
       SaveDefinition(item.path);
       continue;
+    }
+    if (item.kind == key_script::Item::Kind::Drag) {
+      // The item stays until its release is played.
+      if (PlayDragStep(item)) {
+        player.dragStep = 0;
+      } else {
+        --player.next;
+      }
+      return;
+    }
+    if (item.kind == key_script::Item::Kind::Wheel) {
+      DeliverEvents({InputEvent::WheelTurn(item.wheelSteps, item.shift, item.fromXPx, item.fromYPx)});
+      return;
     }
     Type(item);
     return;

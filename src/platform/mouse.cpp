@@ -1,5 +1,7 @@
 #include "platform/mouse.h"
 
+#include <deque>
+
 #include "platform/platform.h"
 #include "platform/internal/platform_internal.h"
 
@@ -7,6 +9,9 @@ namespace mouse {
 namespace {
 
 constexpr int16_t kNoDriver = 32767;
+// More than anyone clicks between two looks of the program; merged motions
+// and wheel turns take one place each.
+constexpr size_t kMostActions = 64;
 
 struct MouseState {
   bool pointerShown{false};
@@ -14,6 +19,12 @@ struct MouseState {
   int yPx{240};
 };
 MouseState state;
+
+struct ActionQueue {
+  std::deque<Action> actions;
+  bool leftHeld{false};
+};
+ActionQueue queue;
 
 int Clamp(int value, int low, int high) { return value < low ? low : (value > high ? high : value); }
 
@@ -25,6 +36,30 @@ void FollowWindow() {
     state.xPx = Clamp(x, 0, 639);
     state.yPx = Clamp(y, 0, 479);
   }
+}
+
+void Queue(const Action& action) {
+  if (!queue.actions.empty()) {
+    Action& last = queue.actions.back();
+    if (action.kind == Action::Kind::Drag && last.kind == Action::Kind::Drag) {
+      last = action;
+      return;
+    }
+    if (action.kind == Action::Kind::Wheel && last.kind == Action::Kind::Wheel && last.xPx == action.xPx &&
+        last.yPx == action.yPx && last.shift == action.shift) {
+      last.wheelSteps += action.wheelSteps;
+      return;
+    }
+  }
+  if (queue.actions.size() < kMostActions) queue.actions.push_back(action);
+}
+
+Action At(Action::Kind kind, int xPx, int yPx) {
+  Action action;
+  action.kind = kind;
+  action.xPx = Clamp(xPx, 0, 639);
+  action.yPx = Clamp(yPx, 0, 479);
+  return action;
 }
 
 }  // namespace
@@ -53,6 +88,17 @@ void SetPosition(int x, int y) {
   if (platform::FrontEnd* frontEnd = platform::ActiveFrontEnd()) frontEnd->MovePointer(state.xPx, state.yPx);
 }
 
+bool TakeAction(Action& action) {
+  if (queue.actions.empty()) return false;
+  action = queue.actions.front();
+  queue.actions.pop_front();
+  return true;
+}
+
+bool ActionWaiting() { return !queue.actions.empty(); }
+
+void ForgetActions() { queue.actions.clear(); }
+
 }  // namespace mouse
 
 namespace platform {
@@ -61,5 +107,28 @@ void PointerOverlay(bool& visible, int& xPx, int& yPx) {
   mouse::GetPosition(xPx, yPx);
   visible = mouse::state.pointerShown;
 }
+
+void QueuePointerMotion(int xPx, int yPx) {
+  if (mouse::queue.leftHeld) mouse::Queue(mouse::At(mouse::Action::Kind::Drag, xPx, yPx));
+}
+
+void QueuePointerButton(InputEvent::Button button, bool pressed, int xPx, int yPx) {
+  if (button != InputEvent::Button::Left) return;
+  // A release without its press (the button went down outside the window)
+  // is no action.
+  if (!pressed && !mouse::queue.leftHeld) return;
+  mouse::queue.leftHeld = pressed;
+  mouse::Queue(mouse::At(pressed ? mouse::Action::Kind::Press : mouse::Action::Kind::Release, xPx, yPx));
+}
+
+void QueueWheel(int steps, bool shift, int xPx, int yPx) {
+  if (steps == 0) return;
+  mouse::Action action = mouse::At(mouse::Action::Kind::Wheel, xPx, yPx);
+  action.wheelSteps = steps;
+  action.shift = shift;
+  mouse::Queue(action);
+}
+
+void ResetPointerActions() { mouse::queue = mouse::ActionQueue{}; }
 
 }  // namespace platform

@@ -86,12 +86,14 @@ void Reset(const Options& options) {
   state.fixedClock = !options.clock.empty() && ParseClock(options.clock, state.clock);
   state.beepCount = 0;
   state.shownOverlay = Overlay{};
+  state.lastRefresh = Clock::time_point{};
   // The window can save the screen as SVG at any moment; a batch picture
   // names its format.
   vector_picture::Format format;
   display_list::SetRecording(!options.headless || vector_file::FormatOfPath(options.picturePath, format));
   ResetGraphicsState();
   keyboard_queue::Init();
+  ResetPointerActions();
   console_device::Init();
   batch_answers::Reset();
 }
@@ -176,12 +178,16 @@ bool KeysFromScript() { return state.keysFromScript; }
 void RefreshDisplay(Refresh when) {
   if (!state.frontEnd) return;
   const Clock::time_point now = Clock::now();
-  if (when == Refresh::Soon && now - state.lastRefresh < std::chrono::milliseconds(16)) return;
+  if (when == Refresh::Soon && (WholeScreenPending() || now - state.lastRefresh < std::chrono::milliseconds(16))) {
+    return;
+  }
   Overlay overlay;
   overlay.cursorVisible = console_device::CursorVisible();
   overlay.cursorColumn = console_device::CursorColumn();
   overlay.cursorRow = console_device::CursorRow();
   PointerOverlay(overlay.pointerVisible, overlay.pointerXPx, overlay.pointerYPx);
+  // Where a hidden pointer is shows nothing: its motions need no new frame.
+  if (!overlay.pointerVisible) overlay.pointerXPx = overlay.pointerYPx = 0;
   const bool overlayChanged = !(overlay == state.shownOverlay);
   if (!framebuffer::TakeChanged() && !overlayChanged) return;
   state.shownOverlay = overlay;

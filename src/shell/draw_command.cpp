@@ -61,7 +61,7 @@ enum class FamilyEnd { Completed, Interrupted };
 
 // Draws a family from the front of the picture to the back; E between two
 // lines, or E or Esc at a wait while a line is computed, stops it.
-FamilyEnd DrawFamily(Family family) {
+FamilyEnd DrawFamily(Family family, DrawSound sound) {
   const definition::Definition& d = definition::TheDefinition();
   render::ResetHorizons();
   int colour = family == Family::AlongX ? 15 : 14;
@@ -78,11 +78,11 @@ FamilyEnd DrawFamily(Family family) {
       stop = key == 'E' || key == 'e';
     }
     if (stop) {
-      if (downward) Beep();
+      if (downward && sound == DrawSound::Beeps) Beep();
       return FamilyEnd::Interrupted;
     }
   }
-  Beep();
+  if (sound == DrawSound::Beeps) Beep();
   return FamilyEnd::Completed;
 }
 
@@ -112,17 +112,17 @@ int NextColour(int colour) {
   return colour;
 }
 
-bool DrawSurface() {
+bool DrawSurface(DrawSound sound) {
   definition::Definition& d = definition::TheDefinition();
   if (!expr::PrepareSurface(d)) return false;
   SetUpView(d);
   render::DrawFrameAndAxes();
   // A new surface is computed from the start: the beep says so.
-  if (expr::ForgetLinesIfChanged(d)) Beep();
+  if (expr::ForgetLinesIfChanged(d) && sound == DrawSound::Beeps) Beep();
   expr::AnalyseDependencies(d);
-  if (DrawFamily(Family::AlongX) == FamilyEnd::Completed) {
+  if (DrawFamily(Family::AlongX, sound) == FamilyEnd::Completed) {
     ShowErrorSummary();
-    DrawFamily(Family::AlongY);
+    DrawFamily(Family::AlongY, sound);
     ShowErrorSummary();
   }
   menu::ClearEditedMarks();

@@ -5,9 +5,14 @@
 
 namespace shell {
 
+// Whether a Draw beeps where it is done (a new surface, the end of each
+// family): the picture turned with the mouse is drawn again and again, in
+// silence. Messages are shown either way.
+enum class DrawSound { Beeps, Silent };
+
 // The whole Draw; reports its own problems on the screen. False when the
 // definition did not compile (nothing was drawn).
-bool DrawSurface();
+bool DrawSurface(DrawSound sound = DrawSound::Beeps);
 
 // The colour of the next line after `colour`: never 0, 1 or 8.
 int NextColour(int colour);

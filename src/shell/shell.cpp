@@ -13,6 +13,7 @@
 #include "expr/surface_grid.h"
 #include "shell/batch_render.h"
 #include "shell/draw_command.h"
+#include "shell/live_view.h"
 #include "hardcopy/hard_copy.h"
 #include "text/console_text.h"
 #include "text/fixed_text.h"
@@ -40,10 +41,23 @@ struct ShellState {
   // Sends a form feed after a hard copy. No option sets it: the page stays,
   // so that hard copies follow one another on the paper.
   bool ejectPageAfterHardCopy{false};
+  // The clock the title line shows.
+  dos::Date titleDate;
+  dos::Time titleTime;
 };
 ShellState state;
 
-void ShowTitle() { ShowTitleLine(kTitle, TheDefinition().name, sizeof TheDefinition().name); }
+void ShowTitle() {
+  state.titleDate = dos::GetDate();
+  state.titleTime = dos::GetTime();
+  ShowTitleLineAt(kTitle, TheDefinition().name, sizeof TheDefinition().name, state.titleDate, state.titleTime);
+}
+
+// The title line again as it was shown: a picture drawn anew by the live
+// view leaves its clock alone.
+void ShowTitleAsShown() {
+  ShowTitleLineAt(kTitle, TheDefinition().name, sizeof TheDefinition().name, state.titleDate, state.titleTime);
+}
 
 // Returns whether a surface was drawn (false: no name, or a definition that
 // does not compile).
@@ -72,6 +86,7 @@ bool DrawCommand() {
   }
   ShowTitle();
   const bool drawn = shell::DrawSurface();
+  live_view::SetPictureShown(drawn);
   menu::ClearEditedMarks();
   Beep();
   return drawn;
@@ -82,6 +97,47 @@ void EraseCommand() {
   ClearScreen();
   ShowTitle();
   menu::DrawMenu(menu::MenuPart::Whole);
+  live_view::SetPictureShown(false);
+}
+
+// The picture drawn anew after a change of the live view: the screen that
+// Erase and then Draw would leave, the same pixels, with the menu as it is,
+// but without the beeps (the title keeps its clock). Only a change that
+// needs the surface computed again computes it, and the window shows the
+// new screen when it is whole.
+void RedrawPicture() {
+  definition::CollectDefinition();
+  // A Name emptied since the Draw: Draw would only ask for one, so the
+  // picture stays as it is and the menu shows the new values.
+  if (fixed_text::Length(TheDefinition().name) == 0) {
+    menu::DrawMenu(menu::MenuPart::Whole);
+    return;
+  }
+  graphics::BeginWholeScreen();
+  ClearScreen();
+  ShowTitleAsShown();
+  menu::DrawMenu(menu::MenuPart::Whole);
+  const bool drawn = shell::DrawSurface(shell::DrawSound::Silent);
+  live_view::SetPictureShown(drawn);
+  menu::ClearEditedMarks();
+  // As the main loop does after every command.
+  HideCursor();
+  ShowTitleAsShown();
+  graphics::EndWholeScreen();
+}
+
+// Works the menu until a command is chosen, carrying out what the user asks
+// of the live view on the way.
+menu::MenuChoice RunMenuWithLiveView() {
+  for (;;) {
+    const menu::MenuChoice choice = menu::RunMenu();
+    if (choice.view.kind == menu::ViewRequest::Kind::None) return choice;
+    switch (live_view::Carry(choice.view)) {
+      case live_view::Outcome::Redraw: RedrawPicture(); break;
+      case live_view::Outcome::ShowMenu: menu::DrawMenu(menu::MenuPart::Whole); break;
+      case live_view::Outcome::Nothing: break;
+    }
+  }
 }
 
 void HardCopyCommand() {
@@ -226,7 +282,7 @@ void RunShell() {
       mouse::GetPosition(x, y);
       mouse::SetPosition(x, y);
     }
-    const menu::MenuChoice choice = menu::RunMenu();
+    const menu::MenuChoice choice = RunMenuWithLiveView();
     switch (choice.mainIndex) {
       case definition::kSlotDraw: DrawCommand(); break;
       case definition::kSlotErase: EraseCommand(); break;
@@ -244,6 +300,7 @@ void RunShell() {
 
 void RunProgram() {
   state = ShellState{};
+  live_view::Reset();
   menu::InitMenus();
   definition::InitDefinitionScreens();
   // From here there is a definition to save (F2, {SaveDef}, --save-definition).

@@ -80,6 +80,11 @@ void WriteColoured(int column, int row, uint16_t attribute, const char* text, si
 
 void Beep() { speaker::Tone(speaker::kBeepFrequencyHz, speaker::kBeepDurationMs); }
 
+void ShortBeep() {
+  constexpr int kShortBeepDurationMs = 50;
+  speaker::Tone(speaker::kBeepFrequencyHz, kShortBeepDurationMs);
+}
+
 void WaitForKey() {
   // An extended key is one key: its scan code goes with it. Any key goes on.
   dos::ReadAnswer(0x0D);
@@ -114,8 +119,13 @@ void FormatTitleLine(char (&line)[kTitleLineSize + 1], const char* title, const 
 }
 
 void ShowTitleLine(const char* title, const char* suffix, size_t suffixSize) {
+  ShowTitleLineAt(title, suffix, suffixSize, dos::GetDate(), dos::GetTime());
+}
+
+void ShowTitleLineAt(const char* title, const char* suffix, size_t suffixSize, const dos::Date& date,
+                     const dos::Time& time) {
   char line[kTitleLineSize + 1];
-  FormatTitleLine(line, title, suffix, suffixSize, dos::GetDate(), dos::GetTime());
+  FormatTitleLine(line, title, suffix, suffixSize, date, time);
   Locate(27, 0, 0);
   WriteText(line);
 }

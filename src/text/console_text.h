@@ -51,5 +51,12 @@ void FormatTitleLine(char (&line)[kTitleLineSize + 1], const char* title, const 
                      size_t suffixSize, const dos::Date& date, const dos::Time& time);
 // Writes the title line at the top left over what is there.
 void ShowTitleLine(const char* title, const char* suffix, size_t suffixSize = SIZE_MAX);
+// The same with the date and time given, not the clock's.
+void ShowTitleLineAt(const char* title, const char* suffix, size_t suffixSize, const dos::Date& date,
+                     const dos::Time& time);
+
+// A beep shorter than Beep's, for a small refusal that may come often (a
+// notch of the mouse wheel that changes nothing).
+void ShortBeep();
 
 }  // namespace console_text

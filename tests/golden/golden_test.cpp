@@ -53,6 +53,7 @@ struct GoldenCase {
   std::vector<std::string> options{};  // --view, --grid, ... (--render runs)
   std::string keys{};                  // empty: a --render run; else a headless run with this key script
   std::string title{};                 // the Name on the title row
+  std::string view{};                  // "ANGLEX,ANGLEZ" the keys turn the view to (a drag), or empty
   bool numbersOff{false};              // the keys turn the tick numbers off
   std::string message{};               // UTF-8 text on the message row from column 5, or empty
   // Features of the rule checks that the surface lies over, so the picture
@@ -126,6 +127,17 @@ std::vector<GoldenCase> Cases() {
        .keys = NameThenDraw("fails") + "xxx",
        .title = "fails",
        .message = "負数 Log があった"},
+      // The live view: the built-in surface dragged 40 pixels to the right
+      // and 10 up (angleX -80, angleZ 55), and the saddle's parameter A
+      // stepped up five notches of the wheel (2.5).
+      {.name = "live_view_drag",
+       .keys = NameThenDraw("Zerlin") + "{Drag:400,300,440,290}",
+       .title = builtIn,
+       .view = "-80,55"},
+      {.name = "live_view_wheel",
+       .file = kExamplesDir + "/example.fx",
+       .keys = NameThenDraw("saddle") + "{Wheel:60,88,5}",
+       .title = "saddle"},
   };
   std::vector<std::string> examples;
   for (const auto& entry : std::filesystem::directory_iterator(kExamplesDir)) {
@@ -275,6 +287,7 @@ definition::Definition DefinitionOf(const GoldenCase& c, const std::string& file
   for (size_t i = 0; i + 1 < c.options.size(); ++i) {
     if (c.options[i] == "--view") std::sscanf(c.options[i + 1].c_str(), "%lf,%lf", &d.view.angleX, &d.view.angleZ);
   }
+  if (!c.view.empty()) std::sscanf(c.view.c_str(), "%lf,%lf", &d.view.angleX, &d.view.angleZ);
   if (c.numbersOff) d.view.showScale = false;
   return d;
 }

@@ -97,6 +97,79 @@ TEST(EditItem, NumbersAreCheckedAgainstTheLimits) {
   }
 }
 
+// A step of the number the menu shows, taken as if it were typed.
+TEST(StepItem, NumbersStepInTheLastDigitShownWithinTheLimits) {
+  struct Case {
+    menu::ItemKind kind;
+    double value;
+    int units;
+    menu::StepOutcome outcome;
+    double stored;
+  };
+  using menu::StepOutcome;
+  const Case cases[] = {
+      {menu::ItemKind::RealItem, -60, 1, StepOutcome::Stepped, -59.9},        // shown -60.0
+      {menu::ItemKind::RealItem, 2.8, 10, StepOutcome::Stepped, 2.9},         // shown 2.80
+      {menu::ItemKind::RealItem, 0.001, -1, StepOutcome::Stepped, 0.0009},    // shown  1.0E-3
+      {menu::ItemKind::RealItem, 0, -1, StepOutcome::Stepped, -1},            // shown 0
+      {menu::ItemKind::RealItem, 89.99, 1, StepOutcome::Refused, 89.99},      // shown 90.0: 90.1 is too large
+      {menu::ItemKind::RealItem, -90, -1, StepOutcome::Refused, -90},
+      {menu::ItemKind::IntegerItem, 300, -10, StepOutcome::Stepped, 290},
+      {menu::ItemKind::IntegerItem, 500, 1, StepOutcome::Refused, 500},
+      {menu::ItemKind::IntegerItem, 60, -1, StepOutcome::Refused, 60},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.value) + " by " + std::to_string(c.units));
+    menu::MenuItem item;
+    item.kind = c.kind;
+    item.realValue = c.value;
+    item.realMin = -90;
+    item.realMax = 90;
+    item.intValue = static_cast<int16_t>(c.value);
+    item.intMin = 60;
+    item.intMax = 500;
+    EXPECT_EQ(menu::StepItem(item, c.units), c.outcome);
+    EXPECT_DOUBLE_EQ(c.kind == menu::ItemKind::RealItem ? item.realValue : item.intValue, c.stored);
+    EXPECT_EQ(item.edited, c.outcome == StepOutcome::Stepped);
+  }
+}
+
+TEST(StepItem, AParameterLineStepsAPlainNumberAsItsEditWould) {
+  struct Case {
+    const char* name;
+    const char* formula;
+    menu::StepOutcome outcome;
+    const char* line;  // text, name and formula afterwards
+    const char* newName;
+    const char* newFormula;
+  };
+  using menu::StepOutcome;
+  const Case cases[] = {
+      {"A", "2.0", StepOutcome::Stepped, "A 2.1", "A", "2.1"},
+      {"B", "A*X/10", StepOutcome::Refused, "", "B", "A*X/10"},
+      {"C", "", StepOutcome::Refused, "", "C", ""},
+      // The line the editor would leave is split as the editor's is.
+      {"C:", "2.0", StepOutcome::Stepped, "C: 2.1", "C", ": 2.1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.formula);
+    menu::MenuItem item;
+    item.kind = menu::ItemKind::NameFormulaItem;
+    fixed_text::Copy(item.nameText, c.name);
+    fixed_text::Copy(item.formulaText, c.formula);
+    EXPECT_EQ(menu::StepItem(item, 1), c.outcome);
+    EXPECT_STREQ(item.text, c.line);
+    EXPECT_STREQ(item.nameText, c.newName);
+    EXPECT_STREQ(item.formulaText, c.newFormula);
+    EXPECT_EQ(item.edited, c.outcome == StepOutcome::Stepped);
+  }
+  menu::MenuItem text;
+  text.kind = menu::ItemKind::TextItem;
+  fixed_text::Copy(text.text, "2.0");
+  EXPECT_EQ(menu::StepItem(text, 1), StepOutcome::NoNumber);
+  EXPECT_FALSE(text.edited);
+}
+
 TEST(ReadNumber, AsksOnTheEditRowAfterTheLabel) {
   StartMenus("12");
   EXPECT_TRUE(RunUntilKeysUsedUp([] { menu::ReadNumber("X low", NumberKind::Real); }));

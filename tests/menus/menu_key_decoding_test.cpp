@@ -33,10 +33,10 @@ struct Outcome {
   int index{0};
   bool toggled{false};
   bool bufferEmpty{false};
+  menu::ViewRequest view;
 };
 
-Outcome Type(const KeyCase& c) {
-  test_support::StartHeadless();
+void MakeMenu() {
   menu::InitMenus();
   menu::SetMenuLayout(0, 2, 3, 20, 1);
   menu::SetLastMainIndex(8);
@@ -53,13 +53,20 @@ Outcome Type(const KeyCase& c) {
   middle.editable = true;
   menu::SelectItem(4);
   menu::DrawMenu(menu::MenuPart::Whole);
+}
+
+Outcome Type(const KeyCase& c) {
+  test_support::StartHeadless();
+  MakeMenu();
   for (uint8_t byte : c.bytes) keyboard_queue::Push(byte, c.source);
   Outcome outcome;
   menu::MenuChoice choice;
   outcome.returned = !test_support::RunUntilKeysUsedUp([&] { choice = menu::RunMenu(); });
-  outcome.index = outcome.returned ? choice.mainIndex : menu::CurrentMainIndex();
+  outcome.index = outcome.returned && choice.view.kind == menu::ViewRequest::Kind::None ? choice.mainIndex
+                                                                                       : menu::CurrentMainIndex();
   outcome.toggled = menu::Slot(4).item.yesNo;
   outcome.bufferEmpty = keyboard_queue::Empty();
+  outcome.view = choice.view;
   return outcome;
 }
 
@@ -106,7 +113,82 @@ TEST(MenuKeys, EachKeyIsDecodedAsItsStep) {
     EXPECT_EQ(outcome.index, index[static_cast<int>(c.step)]);
     EXPECT_EQ(outcome.toggled, c.step == Step::Edit);
     EXPECT_TRUE(outcome.bufferEmpty);
+    EXPECT_EQ(outcome.view.kind, menu::ViewRequest::Kind::None);
   }
+}
+
+// The keys of the view, which the menu ignored before, come back as
+// requests at once; the marker stays.
+TEST(MenuKeys, ViewKeysAreReturnedAsRequests) {
+  using Kind = menu::ViewRequest::Kind;
+  struct ViewCase {
+    const char* what;
+    uint8_t scanCode;
+    Kind kind;
+    int turnX, turnZ, units;
+  };
+  const ViewCase cases[] = {
+      {"Ctrl+Left", 0x73, Kind::Turn, -1, 0, 0},   {"Ctrl+Right", 0x74, Kind::Turn, 1, 0, 0},
+      {"Ctrl+Up", 0x8D, Kind::Turn, 0, -1, 0},     {"Ctrl+Down", 0x91, Kind::Turn, 0, 1, 0},
+      {"PgUp", 0x49, Kind::Step, 0, 0, 1},         {"PgDn", 0x51, Kind::Step, 0, 0, -1},
+      {"Ctrl+PgUp", 0x84, Kind::Step, 0, 0, 10},   {"Ctrl+PgDn", 0x76, Kind::Step, 0, 0, -10},
+  };
+  for (const ViewCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Outcome outcome = Type({c.what, {0x00, c.scanCode}, Step::Nothing});
+    ASSERT_TRUE(outcome.returned);
+    EXPECT_EQ(outcome.view.kind, c.kind);
+    EXPECT_EQ(outcome.view.turnX, c.turnX);
+    EXPECT_EQ(outcome.view.turnZ, c.turnZ);
+    EXPECT_EQ(outcome.view.units, c.units);
+    // PgUp and PgDn step the entry under the marker.
+    EXPECT_EQ(outcome.view.entry.place, menu::MenuPlace::Main);
+    EXPECT_EQ(outcome.view.entry.slot, 4);
+    EXPECT_EQ(outcome.index, 4);
+    EXPECT_FALSE(outcome.toggled);
+    EXPECT_TRUE(outcome.bufferEmpty);
+  }
+}
+
+// What a key script does with the mouse over the fixture's menu, as the
+// requests RunMenu returns until the script is used up.
+std::vector<menu::ViewRequest> Requests(const std::string& script) {
+  test_support::StartHeadless(script);
+  MakeMenu();
+  std::vector<menu::ViewRequest> requests;
+  test_support::RunUntilKeysUsedUp([&] {
+    for (;;) requests.push_back(menu::RunMenu().view);
+  });
+  return requests;
+}
+
+TEST(MenuMouse, TheWheelStepsTheEntryItIsOver) {
+  // Entry 7 is the middle one of the third column: columns 40 to 59, row 3.
+  const std::vector<menu::ViewRequest> requests =
+      Requests("{Wheel:320,48,2}{Wheel:479,63,-1,Shift}{Wheel:480,48,1}{Wheel:320,90,1}{Wheel:8,20,1}");
+  ASSERT_EQ(requests.size(), 2u);  // the last three are beside the entries and on the edit row
+  EXPECT_EQ(requests[0].kind, menu::ViewRequest::Kind::Step);
+  EXPECT_EQ(requests[0].entry.slot, 7);
+  EXPECT_EQ(requests[0].units, 2);
+  EXPECT_EQ(requests[1].entry.slot, 7);
+  EXPECT_EQ(requests[1].units, -10);
+  EXPECT_EQ(menu::CurrentMainIndex(), 4);
+}
+
+TEST(MenuMouse, OnlyAPressOutsideTheEntriesAndTheEditRowGrabs) {
+  using Kind = menu::ViewRequest::Kind;
+  // Pressed on entry 1, on the edit row, then beside the menu.
+  const std::vector<menu::ViewRequest> requests =
+      Requests("{Drag:8,50,200,300}{Drag:500,20,510,20}{Drag:500,200,502,199}");
+  ASSERT_EQ(requests.size(), 4u);
+  EXPECT_EQ(requests[0].kind, Kind::Grab);
+  EXPECT_EQ(std::make_pair(requests[0].xPx, requests[0].yPx), std::make_pair(500, 200));
+  EXPECT_EQ(requests[1].kind, Kind::Drag);
+  EXPECT_EQ(std::make_pair(requests[1].xPx, requests[1].yPx), std::make_pair(501, 200));
+  EXPECT_EQ(requests[2].kind, Kind::Drag);
+  EXPECT_EQ(requests[3].kind, Kind::LetGo);
+  EXPECT_EQ(std::make_pair(requests[3].xPx, requests[3].yPx), std::make_pair(502, 199));
+  EXPECT_EQ(menu::CurrentMainIndex(), 4);
 }
 
 // A key already waiting behind a selection is thrown away with it.

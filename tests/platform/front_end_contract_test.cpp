@@ -132,6 +132,87 @@ TEST(FrontEndEvents, ThePointerFollowsTheLatestMotionUntilTheProgramPlacesIt) {
   test_support::StartHeadless();
 }
 
+std::vector<std::string> TakeActions() {
+  static const char* const kKinds[] = {"press", "drag", "release", "wheel"};
+  std::vector<std::string> actions;
+  mouse::Action action;
+  while (mouse::TakeAction(action)) {
+    std::string text = std::string(kKinds[static_cast<int>(action.kind)]) + " " + std::to_string(action.xPx) + "," +
+                       std::to_string(action.yPx);
+    if (action.kind == mouse::Action::Kind::Wheel) {
+      text += " " + std::to_string(action.wheelSteps) + (action.shift ? " shift" : "");
+    }
+    actions.push_back(text);
+  }
+  return actions;
+}
+
+TEST(FrontEndEvents, TheLeftButtonAndTheWheelBecomeTheDriversActions) {
+  using Button = InputEvent::Button;
+  auto log = StartWindowRun({
+      {
+          InputEvent::Motion(1, 1),  // no button held: only the pointer moves
+          InputEvent::ButtonChange(Button::Right, true, 2, 2),
+          InputEvent::ButtonChange(Button::Left, false, 3, 3),  // a release without its press
+          InputEvent::ButtonChange(Button::Left, true, 100, 200),
+          InputEvent::Motion(101, 200),
+          InputEvent::Motion(105, 210),  // replaces the motion not yet taken
+          InputEvent::ButtonChange(Button::Left, false, 106, 211),
+          InputEvent::Motion(107, 212),
+          InputEvent::WheelTurn(1, false, 60, 88),
+          InputEvent::WheelTurn(2, false, 60, 88),  // added to the turn at the same place
+          InputEvent::WheelTurn(1, true, 60, 88),
+          InputEvent::WheelTurn(-1, false, 60, 90),
+      },
+      {InputEvent::ButtonChange(Button::Left, true, 10, 10), InputEvent::Motion(11, 10)},
+      {InputEvent::Motion(12, 10)},
+  });
+  platform::PollEvents();
+  EXPECT_EQ(TakeActions(), (std::vector<std::string>{"press 100,200", "drag 105,210", "release 106,211",
+                                                      "wheel 60,88 3", "wheel 60,88 1 shift", "wheel 60,90 -1"}));
+  platform::PollEvents();
+  EXPECT_EQ(TakeActions(), (std::vector<std::string>{"press 10,10", "drag 11,10"}));
+  // A motion after the program took the last one is an action of its own.
+  platform::PollEvents();
+  EXPECT_EQ(TakeActions(), (std::vector<std::string>{"drag 12,10"}));
+  test_support::StartHeadless();
+}
+
+// A screen made anew as a whole is not shown half made by a busy program's
+// looks for a key; a wait for a key (a message) shows it as it is.
+TEST(FrontEndEvents, AWholeScreenIsShownWhenDoneOrWhenTheProgramWaits) {
+  auto log = StartWindowRun();
+  graphics::BeginWholeScreen();
+  graphics::PlotPixel(0, 0, 4);
+  EXPECT_FALSE(dos::KeyAvailable(dos::KeyCheck::Busy));
+  EXPECT_EQ(*log, (Log{"poll"}));
+  EXPECT_FALSE(dos::KeyAvailable(dos::KeyCheck::Idle));
+  EXPECT_EQ(*log, (Log{"poll", "present 4", "wait"}));
+  graphics::EndWholeScreen();
+  test_support::StartHeadless();
+}
+
+// The menu takes the action at once, and the screen drawn for the action
+// before it is shown on the way.
+TEST(FrontEndEvents, AnIdleLookDoesNotWaitWhileAMouseActionWaits) {
+  auto log = StartWindowRun({{InputEvent::WheelTurn(1, false, 5, 5)}});
+  platform::PollEvents();
+  graphics::PlotPixel(0, 0, 4);
+  EXPECT_FALSE(dos::KeyAvailable(dos::KeyCheck::Idle));
+  EXPECT_EQ(*log, (Log{"poll", "present 4"}));
+  EXPECT_TRUE(mouse::ActionWaiting());
+  test_support::StartHeadless();
+}
+
+TEST(FrontEndEvents, MouseActionsWhileTheProgramWaitsForAKeyAreDropped) {
+  auto log = StartWindowRun({{InputEvent::ButtonChange(InputEvent::Button::Left, true, 300, 300),
+                              InputEvent::WheelTurn(1, false, 5, 5)},
+                             {InputEvent::KeyByte(InputEvent::Kind::Key, 0x0D)}});
+  EXPECT_EQ(dos::ReadKey(), 0x0D);
+  EXPECT_FALSE(mouse::ActionWaiting());
+  test_support::StartHeadless();
+}
+
 TEST(FrontEndEvents, ASaveRequestIsCarriedOutAndTheFrontEndToldWhere) {
   const std::string folder = test_support::OutputPath("front_end_save");
   mkdir(folder.c_str(), 0755);

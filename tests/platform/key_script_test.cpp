@@ -24,6 +24,9 @@ TEST(KeyScript, NamedKeysAndPlainText) {
       {"{Enter}{Esc}{BS}{Tab}", {0x0D, 0x1B, 0x08, 0x09}},
       {"{Up}{Down}{Left}{Right}{Del}", {0, 0x48, 0, 0x50, 0, 0x4B, 0, 0x4D, 0, 0x53}},
       {"{Ctrl-A}{Ctrl-Z}{Hex:1E}{Hex:e0}", {0x01, 0x1A, 0x1E, 0xE0}},
+      // Keys of the view, with the codes the PC gives them.
+      {"{PgUp}{PgDn}{Ctrl-PgUp}{Ctrl-PgDn}", {0, 0x49, 0, 0x51, 0, 0x84, 0, 0x76}},
+      {"{Ctrl-Left}{Ctrl-Right}{Ctrl-Up}{Ctrl-Down}", {0, 0x73, 0, 0x74, 0, 0x8D, 0, 0x91}},
       {"a{{b}", {'a', '{', 'b', '}'}},
       {"Ｘ", {0x82, 0x77}},
   };
@@ -74,12 +77,39 @@ TEST(KeyScript, BusyKeysCarryTheirCheckCount) {
 
 TEST(KeyScript, FaultsNameTheirPlace) {
   for (const char* script : {"{Enter", "{Nope}", "{Hex:G1}", "{Ctrl-1}", "😀", "\xff", "{Busy:}", "{Busy:EE}",
-                             "{Busy:E:0}", "{Busy:E:x}"}) {
+                             "{Busy:E:0}", "{Busy:E:x}", "{Ctrl-Home}",
+                             // Off the screen, fields missing or too many, no notch, Shift misspelt.
+                             "{Drag:640,0,1,1}", "{Drag:0,0,0,480}", "{Drag:-1,0,1,1}", "{Drag:1,2,3}",
+                             "{Drag:1,2,3,4,5}", "{Drag:1,2,3,x}", "{Drag:}", "{Wheel:1,2,0}", "{Wheel:1,2}",
+                             "{Wheel:1,2,100}", "{Wheel:1,2,3,shift}", "{Wheel:1,2,3,Shift,4}",
+                             "{Wheel:Shift,1,2,3}", "{Wheel:640,2,1}"}) {
     std::vector<Item> items;
     std::string error;
     EXPECT_FALSE(key_script::Parse(script, items, error)) << script;
     EXPECT_NE(error.find("offset"), std::string::npos) << error;
   }
+}
+
+TEST(KeyScript, DragsAndWheelTurnsAtAPixel) {
+  std::vector<Item> items;
+  std::string error;
+  ASSERT_TRUE(key_script::Parse("{Drag:400,300,430,290}{Drag:5,6,5,6}{Wheel:60,88,-3}{Wheel:0,479,12,Shift}", items,
+                                error))
+      << error;
+  ASSERT_EQ(items.size(), 4u);
+  EXPECT_EQ(items[0].kind, Item::Kind::Drag);
+  EXPECT_EQ(std::vector<int>({items[0].fromXPx, items[0].fromYPx, items[0].toXPx, items[0].toYPx}),
+            std::vector<int>({400, 300, 430, 290}));
+  // One motion a pixel along the longer way; none for a press and release
+  // at one place.
+  EXPECT_EQ(key_script::DragMotions(items[0]), 30);
+  EXPECT_EQ(key_script::DragMotions(items[1]), 0);
+  EXPECT_EQ(items[2].kind, Item::Kind::Wheel);
+  EXPECT_EQ(std::vector<int>({items[2].fromXPx, items[2].fromYPx, items[2].wheelSteps}),
+            std::vector<int>({60, 88, -3}));
+  EXPECT_FALSE(items[2].shift);
+  EXPECT_EQ(items[3].wheelSteps, 12);
+  EXPECT_TRUE(items[3].shift);
 }
 
 TEST(KeyScript, SaveDefNamesAFileOrLeavesItToTheProgram) {

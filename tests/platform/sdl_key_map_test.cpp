@@ -81,6 +81,25 @@ TEST(SdlKeyMap, CtrlWithALetterGivesItsControlByte) {
   ExpectKeys(cases, std::size(cases));
 }
 
+// Ctrl gives the cursor keys and Page Up / Page Down codes of their own, as
+// on the PC; the menu uses them for the view. Other Ctrl keys keep theirs.
+TEST(SdlKeyMap, CtrlWithCursorAndPageKeysGivesThePcCodes) {
+  const KeyCase cases[] = {
+      {"Ctrl+Left", SDLK_LEFT, kNum | KMOD_LCTRL, Kind::Extended, 0x73},
+      {"Ctrl+Right", SDLK_RIGHT, kNum | KMOD_RCTRL, Kind::Extended, 0x74},
+      {"Ctrl+Up", SDLK_UP, kNum | KMOD_LCTRL, Kind::Extended, 0x8D},
+      {"Ctrl+Down", SDLK_DOWN, kNum | KMOD_LCTRL, Kind::Extended, 0x91},
+      {"Ctrl+Page Up", SDLK_PAGEUP, kNum | KMOD_LCTRL, Kind::Extended, 0x84},
+      {"Ctrl+Page Down", SDLK_PAGEDOWN, kNum | KMOD_LCTRL, Kind::Extended, 0x76},
+      {"Ctrl+Shift+Left", SDLK_LEFT, KMOD_LCTRL | KMOD_LSHIFT, Kind::Extended, 0x73},
+      {"Ctrl+Delete", SDLK_DELETE, kNum | KMOD_LCTRL, Kind::Extended, 0x53},
+      {"Ctrl+Home", SDLK_HOME, kNum | KMOD_LCTRL, Kind::Extended, 0x47},
+      // Ctrl with Alt is AltGr: the plain key.
+      {"Ctrl+Alt+Left", SDLK_LEFT, KMOD_LCTRL | KMOD_RALT, Kind::Extended, 0x4B},
+  };
+  ExpectKeys(cases, std::size(cases));
+}
+
 TEST(SdlKeyMap, KeypadMovesOnlyWithNumLockOff) {
   const KeyCase cases[] = {
       {"keypad 8", SDLK_KP_8, KMOD_NONE, Kind::Extended, 0x48},

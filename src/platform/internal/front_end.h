@@ -33,16 +33,26 @@ struct InputEvent {
     ExtendedKey,     // `code`: the scan code of a key DOS delivers as 00h + code (48h Up, 50h Down ...)
     Text,            // `text`: typed text, an input method's included, as UTF-8
     PointerMotion,   // `xPx`, `yPx`: the pointer over the screen, in screen pixels (0..639, 0..479)
+    PointerButton,   // `button` went down (`pressed`) or up, the pointer at `xPx`, `yPx`
+    Wheel,           // the wheel turned `steps` notches (more than 0: away from the user), `shift`
+                     // held, the pointer at `xPx`, `yPx`
     Quit,            // the user closed the window or left the page
     SaveScreen,      // the user asked for the screen as a picture (F12, Print Screen)
     SaveScreenAsSvg, // the same as a vector picture (Shift+F12)
     SaveDefinition,  // the user asked for the definition as a file (F2)
   };
+  // The buttons of a mouse, as a pointing device numbers them.
+  enum class Button : uint8_t { Left = 1, Middle = 2, Right = 3 };
+
   Kind kind{Kind::Key};
   uint8_t code{0};
   std::string text;
   int xPx{0};
   int yPx{0};
+  Button button{Button::Left};
+  bool pressed{false};
+  int steps{0};
+  bool shift{false};
 
   static InputEvent Of(Kind kind) {
     InputEvent event;
@@ -63,6 +73,21 @@ struct InputEvent {
     InputEvent event = Of(Kind::PointerMotion);
     event.xPx = xPx;
     event.yPx = yPx;
+    return event;
+  }
+
+  static InputEvent ButtonChange(Button button, bool pressed, int xPx, int yPx) {
+    InputEvent event = Motion(xPx, yPx);
+    event.kind = Kind::PointerButton;
+    event.button = button;
+    event.pressed = pressed;
+    return event;
+  }
+  static InputEvent WheelTurn(int steps, bool shift, int xPx, int yPx) {
+    InputEvent event = Motion(xPx, yPx);
+    event.kind = Kind::Wheel;
+    event.steps = steps;
+    event.shift = shift;
     return event;
   }
 

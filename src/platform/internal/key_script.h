@@ -1,8 +1,9 @@
 #pragma once
 // Key scripts of headless runs: UTF-8 text whose plain characters are typed
 // as their CP932 bytes and whose braces name special keys ({Enter}, {Up},
-// {Ctrl-A}, {Hex:1E}, {{ for a literal brace) or actions ({Shot:PATH},
-// {SaveDef}, {SaveDef:PATH}).
+// {Ctrl-A}, {Hex:1E}, {{ for a literal brace), actions ({Shot:PATH},
+// {SaveDef}, {SaveDef:PATH}) or what a hand does with the mouse
+// ({Drag:X1,Y1,X2,Y2}, {Wheel:X,Y,N}).
 
 #include <cstdint>
 #include <string>
@@ -16,14 +17,29 @@ namespace key_script {
 // K is one character or a key name ({Busy:E}, {Busy:Esc:3}).
 // {SaveDef} saves the definition to a new file named after it in the
 // current folder, {SaveDef:PATH} to exactly PATH.
+// {Drag:X1,Y1,X2,Y2} presses the left button at screen pixel (X1, Y1),
+// moves the pointer to (X2, Y2) one pixel at a time along the longer of the
+// two distances, and lets the button go there: the press, each motion and
+// the release each come when the program next waits for a key.
+// {Wheel:X,Y,N} turns the wheel N notches at (X, Y) (N more than 0: away
+// from the user), {Wheel:X,Y,N,Shift} with Shift held.
 struct Item {
-  enum class Kind { Key, Text, Shot, Busy, SaveDefinition };
+  enum class Kind { Key, Text, Shot, Busy, SaveDefinition, Drag, Wheel };
   Kind kind{Kind::Key};
   std::vector<uint8_t> bytes;  // Key, Text and Busy: what one key press delivers
   std::string path;            // Shot: where the screenshot goes; SaveDefinition: where the
                                // definition file goes (empty: named after the definition)
   int busyChecks{0};           // Busy: the busy check that types it
+  int fromXPx{0};              // Drag: from here; Wheel: where the pointer is
+  int fromYPx{0};
+  int toXPx{0};                // Drag: to here
+  int toYPx{0};
+  int wheelSteps{0};           // Wheel: notches
+  bool shift{false};           // Wheel: Shift held
 };
+
+// How many motions a {Drag} makes: one a pixel along its longer distance.
+int DragMotions(const Item& drag);
 
 // Returns false with a message naming the place of the fault when the
 // script cannot be read.

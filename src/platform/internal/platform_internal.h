@@ -84,6 +84,10 @@ bool SaveDefinitionNow(const std::string& path, std::string& report);
 // Graphics state back to "no screen yet" (a new start in tests).
 void ResetGraphicsState();
 
+// True while a screen is made anew as a whole (graphics::BeginWholeScreen):
+// a busy program's refreshes wait for its end.
+bool WholeScreenPending();
+
 }  // namespace platform
 
 #include <ctime>
@@ -103,6 +107,14 @@ namespace platform {
 
 // Whether the mouse pointer is shown, and where.
 void PointerOverlay(bool& visible, int& xPx, int& yPx);
+
+// The mouse's share of the front end's events, kept as the driver's actions
+// (mouse.cpp): a motion counts while the left button is held.
+void QueuePointerMotion(int xPx, int yPx);
+void QueuePointerButton(InputEvent::Button button, bool pressed, int xPx, int yPx);
+void QueueWheel(int steps, bool shift, int xPx, int yPx);
+// No actions, the button up (a new start in tests).
+void ResetPointerActions();
 
 // Counts a beep (tests read the count through BeepCount).
 void CountBeep();

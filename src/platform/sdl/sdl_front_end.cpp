@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -417,9 +418,11 @@ class SdlFrontEnd final : public FrontEnd {
         Report(InputEvent::Of(InputEvent::Kind::Quit));
         break;
       case SDL_KEYDOWN:
+        shiftHeld_ = (event.key.keysym.mod & KMOD_SHIFT) != 0;
         HandleKeyDown(event.key.keysym);
         break;
       case SDL_KEYUP:
+        shiftHeld_ = (event.key.keysym.mod & KMOD_SHIFT) != 0;
         if (event.key.keysym.sym == SDLK_LCTRL || event.key.keysym.sym == SDLK_RCTRL) {
           controlTextSuppressed_ = false;
         }
@@ -429,6 +432,13 @@ class SdlFrontEnd final : public FrontEnd {
         break;
       case SDL_MOUSEMOTION:
         HandleMotion(event.motion.x, event.motion.y);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        HandleButton(event.button);
+        break;
+      case SDL_MOUSEWHEEL:
+        HandleWheel(event.wheel);
         break;
       case SDL_WINDOWEVENT:
         HandleWindowEvent(event.window.event);
@@ -558,6 +568,45 @@ class SdlFrontEnd final : public FrontEnd {
     }
   }
 
+  static bool OnScreen(int xPx, int yPx) {
+    return xPx >= 0 && xPx < kScreenWidthPx && yPx >= 0 && yPx < kScreenHeightPx;
+  }
+
+  // A press counts over the picture only, not over the border around it; a
+  // release wherever it comes, so that no drag is left without its end.
+  void HandleButton(const SDL_MouseButtonEvent& event) {
+    InputEvent::Button button = InputEvent::Button::Left;
+    switch (event.button) {
+      case SDL_BUTTON_LEFT: button = InputEvent::Button::Left; break;
+      case SDL_BUTTON_MIDDLE: button = InputEvent::Button::Middle; break;
+      case SDL_BUTTON_RIGHT: button = InputEvent::Button::Right; break;
+      default: return;
+    }
+    const bool pressed = event.state == SDL_PRESSED;
+    if (pressed && !OnScreen(event.x, event.y)) return;
+    Report(InputEvent::ButtonChange(button, pressed, std::clamp(event.x, 0, kScreenWidthPx - 1),
+                                    std::clamp(event.y, 0, kScreenHeightPx - 1)));
+  }
+
+  // The wheel acts where the pointer is, over the picture only. Shift is
+  // taken from the key events before it, in their order: the keyboard's
+  // state now may be that of a later event already waiting.
+  void HandleWheel(const SDL_MouseWheelEvent& event) {
+    int steps = event.y;
+    if (event.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
+    if (steps == 0 || SDL_GetMouseFocus() != window_) return;
+    int windowX = 0;
+    int windowY = 0;
+    SDL_GetMouseState(&windowX, &windowY);
+    float xPx = 0.0f;
+    float yPx = 0.0f;
+    SDL_RenderWindowToLogical(renderer_, windowX, windowY, &xPx, &yPx);
+    const int x = static_cast<int>(std::floor(xPx));
+    const int y = static_cast<int>(std::floor(yPx));
+    if (!OnScreen(x, y)) return;
+    Report(InputEvent::WheelTurn(steps, shiftHeld_, x, y));
+  }
+
   void HandleWindowEvent(uint8_t windowEvent) {
     switch (windowEvent) {
       case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -641,6 +690,7 @@ class SdlFrontEnd final : public FrontEnd {
   int placementYPx_{0};
 
   bool controlTextSuppressed_{false};
+  bool shiftHeld_{false};  // as the last key event said
   // Where the events of the current wait or poll go.
   std::vector<InputEvent>* events_{nullptr};
   uint64_t titleResetMs_{0};  // 0: the plain title is shown

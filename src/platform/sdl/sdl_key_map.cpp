@@ -34,6 +34,12 @@ constexpr KeyEntry kKeypadMovementKeys[] = {
     {SDLK_KP_PERIOD, Extended(0x53)},
 };
 
+// Ctrl gives these keys scan codes of their own on the PC.
+constexpr KeyEntry kControlKeys[] = {
+    {SDLK_LEFT, Extended(0x73)},   {SDLK_RIGHT, Extended(0x74)},    {SDLK_UP, Extended(0x8D)},
+    {SDLK_DOWN, Extended(0x91)},   {SDLK_PAGEUP, Extended(0x84)},   {SDLK_PAGEDOWN, Extended(0x76)},
+};
+
 }  // namespace
 
 KeyBytes KeyBytesForKeyDown(SDL_Keycode key, uint16_t modifiers) {
@@ -42,6 +48,11 @@ KeyBytes KeyBytesForKeyDown(SDL_Keycode key, uint16_t modifiers) {
   // Ctrl with Alt is AltGr on some systems, which types a character instead.
   if (control && !alt && key >= SDLK_a && key <= SDLK_z) {
     return Byte(static_cast<uint8_t>(key - SDLK_a + 1));
+  }
+  if (control && !alt) {
+    for (const KeyEntry& entry : kControlKeys) {
+      if (entry.key == key) return entry.bytes;
+    }
   }
   for (const KeyEntry& entry : kKeys) {
     if (entry.key == key) return entry.bytes;
