@@ -14,8 +14,9 @@ packages=(
   # man page; the Debian package (CPack runs file and dpkg-shlibdeps)
   googletest libgtest-dev xvfb xauth xdotool x11-apps x11-utils evilwm xfonts-base xfonts-75dpi
   man-db dpkg-dev file
-  # the benchmarks and the fuzz targets (clang with libFuzzer)
-  libbenchmark-dev gnuplot-nox time clang libclang-rt-14-dev
+  # the benchmarks (gnuplot as their peer, valgrind to count instructions)
+  # and the fuzz targets (clang with libFuzzer)
+  libbenchmark-dev gnuplot-nox time valgrind clang libclang-rt-14-dev
   # the desktop files' validators, the package's lintian check, and what
   # remakes the icon (tools/make_icon.py)
   desktop-file-utils appstream shared-mime-info lintian python3 librsvg2-bin

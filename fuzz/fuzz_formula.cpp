@@ -2,7 +2,8 @@
 // parameters (NAME FORMULA). Each is converted, the definition compiled and
 // the surface evaluated at a few points, answering every question with Y.
 // At every point the quick evaluation must give what the field-by-field one
-// gives, bit for bit, with the same success and the same problems; a
+// gives, bit for bit, with the same success and the same problems, and grid
+// lines computed whole must give what their points give one by one; a
 // difference stops the fuzzer.
 
 #include <cstddef>
@@ -11,12 +12,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "definition/definition.h"
 #include "expr/definition_compiler.h"
 #include "expr/expression_engine.h"
 #include "expr/rpn_code.h"
 #include "expr/rpn_evaluation.h"
+#include "expr/surface_grid.h"
+#include "expr/whole_power.h"
 #include "fuzz_support.h"
 #include "text/console_text.h"
 #include "text/fixed_text.h"
@@ -79,5 +83,41 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     }
   });
+
+  // Grid lines computed whole and point by point, each from a fresh start:
+  // the same values and problems, bit for bit, as far as both get.
+  auto lines = [&](bool whole) {
+    fuzz_support::Start("YYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYY");
+    expr::InitExpressionEngine();
+    expr::ForgetWholePowers();
+    expr::InitSurfaceGrid();
+    expr::ComputeWholeLines(whole);
+    console_text::SetMessagePosition(5, 25);
+    definition::Definition copy = d;
+    std::vector<double> values;
+    fuzz_support::Run([&] {
+      if (!expr::PrepareSurface(copy)) return;
+      expr::ForgetLinesIfChanged(copy);
+      expr::AnalyseDependencies(copy);
+      for (const expr::Family family : {expr::Family::AlongX, expr::Family::AlongY}) {
+        for (const int i : {0, 13, 40}) {
+          const double* z = nullptr;
+          values.push_back(static_cast<double>(expr::LineSamples(family, i, z)));
+          values.insert(values.end(), z, z + expr::kSamplesPerLine);
+        }
+      }
+    });
+    values.push_back(expr::SurfaceErrors());
+    values.push_back(static_cast<double>(expr::SurfaceEvaluationCount()));
+    expr::ComputeWholeLines(true);
+    return values;
+  };
+  const std::vector<double> whole = lines(true);
+  const std::vector<double> points = lines(false);
+  if (whole.size() != points.size() || std::memcmp(whole.data(), points.data(), sizeof(double) * whole.size()) != 0) {
+    std::fprintf(stderr, "lines computed whole and point by point differ for %.*s\n", static_cast<int>(sizeof d.formula),
+                 d.formula);
+    std::abort();
+  }
   return 0;
 }

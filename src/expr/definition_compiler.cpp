@@ -234,6 +234,12 @@ bool EvaluateParameters(Definition& definition, double x, double y, char walkAxi
   return true;
 }
 
+uint32_t EntriesDueAlongLine(const Definition& definition, char walkAxis) {
+  return EntriesDue(definition, walkAxis, false);
+}
+
+const RpnCode& ParameterProgram(int entry) { return state.codes[entry]; }
+
 void AnalyseDependencies(Definition& definition) {
   state.laterPointsOf = nullptr;
   for (ParameterEntry& entry : definition.parameters) entry.dependency = definition::DependsOnNone;

@@ -6,6 +6,7 @@
 // them change with X or Y.
 
 #include "definition/definition.h"
+#include "expr/rpn_code.h"
 #include "expr/rpn_program.h"
 
 namespace expr {
@@ -27,6 +28,12 @@ bool CompileDefinition(definition::Definition& definition, char (&surfaceRpn)[kS
 // first point (AnalyseDependencies may come in between).
 bool EvaluateParameters(definition::Definition& definition, double x, double y, char walkAxis, bool firstPoint,
                         ErrorSet& errors);
+
+// The same for the later points of a line as a whole: the entries due
+// there (bit i for entry i), once EvaluateParameters evaluated its first
+// point, and the program each was decoded into then.
+uint32_t EntriesDueAlongLine(const definition::Definition& definition, char walkAxis);
+const RpnCode& ParameterProgram(int entry);
 
 // Sets every entry's `dependency` from the words of its formula: X, Y, and
 // the names of the entries above it.

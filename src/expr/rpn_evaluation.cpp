@@ -6,6 +6,7 @@
 #include "expr/error_function.h"
 #include "expr/evaluation_waits.h"
 #include "expr/fp_dialogue.h"
+#include "expr/step_arithmetic.h"
 #include "expr/whole_power.h"
 #include "text/fixed_text.h"
 
@@ -14,44 +15,13 @@ namespace {
 
 constexpr size_t kDivisionMessageBlanks = 21;
 
-// Both ways of evaluating use these, so that they compute the same values
-// bit for bit.
-
-double Scale(double value, uint8_t suffix) {
-  switch (suffix) {
-    case 'u': return value / 1000000.0;
-    case 'm': return value / 1000.0;
-    case 'k': return value * 1000.0;
-    default: return value * 1000.0 * 1000.0;  // M
-  }
-}
-
-double SquareRoot(double a, ErrorSet& errors) {
-  if (a < 0.0) {
-    errors = static_cast<ErrorSet>(errors | NegativeSqrt);
-    return 0.0;
-  }
-  return std::sqrt(a);
-}
-
-// False for 0, which fails the evaluation.
-bool Logarithm(Operation operation, double a, double& value, ErrorSet& errors) {
-  if (a == 0.0) return false;
-  if (a < 0.0) {
-    errors = static_cast<ErrorSet>(errors | NegativeLog);
-    value = 0.0;
-  } else {
-    value = operation == Operation::Ln ? std::log(a) : std::log10(a);
-  }
-  return true;
-}
-
-double HyperbolicSine(double a) { return (std::exp(a) - std::exp(-a)) / 2.0; }
-double HyperbolicCosine(double a) { return (std::exp(-a) + std::exp(a)) / 2.0; }
-// (e^a - e^-a) / (e^a + e^-a), without overflow for large |a|.
-double HyperbolicTangent(double a) { return std::tanh(a); }
-
-double Quotient(double a, double b) { return a * (1.0 / b); }
+using step_arithmetic::HyperbolicCosine;
+using step_arithmetic::HyperbolicSine;
+using step_arithmetic::HyperbolicTangent;
+using step_arithmetic::Logarithm;
+using step_arithmetic::Quotient;
+using step_arithmetic::Scale;
+using step_arithmetic::SquareRoot;
 
 // A one-argument function other than ERF. False when it fails the
 // evaluation (the logarithms of 0).

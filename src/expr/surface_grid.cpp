@@ -1,10 +1,13 @@
 #include "expr/surface_grid.h"
 
 #include <cstdio>
+#include <cstring>
 #include <new>
 
 #include "expr/definition_compiler.h"
 #include "expr/evaluation_waits.h"
+#include "expr/fp_dialogue.h"
+#include "expr/line_evaluation.h"
 #include "expr/rpn_code.h"
 #include "platform/dos.h"
 #include "text/console_text.h"
@@ -24,16 +27,32 @@ struct Steps {
   double xLow{0.0}, yLow{0.0};
 };
 
+static_assert(kMostLinePoints == kSamplesPerLine - 1);
+
+// What the lines of one family share when they are computed whole: the
+// coordinate along them, and the parts of the programs that depend on it
+// alone.
+struct FamilyWork {
+  double along[kMostLinePoints];
+  FamilyMemory surface;
+  FamilyMemory parameters[definition::kParameterCount];
+};
+
 struct GridState {
   GridLine* alongX[kGridLineCount]{};
   GridLine* alongY[kGridLineCount]{};
   bool firstDraw{true};
   uint64_t evaluations{0};
+  bool wholeLines{true};
   // What one Draw works with.
   char surfaceRpn[kSurfaceRpnSize]{};
   RpnCode surfaceCode;
   ErrorSet errors{0};
   Steps steps;
+  FamilyWork families[2];
+  // A line computed whole, before it is known to have gone well.
+  double parameterValues[definition::kParameterCount][kMostLinePoints];
+  double z[kMostLinePoints];
 };
 GridState state;
 
@@ -45,6 +64,86 @@ GridState state;
 
 GridLine& Line(Family family, int i) { return family == Family::AlongX ? *state.alongX[i] : *state.alongY[i]; }
 
+enum class PointEnd { Computed, Failed, Stopped };
+
+// Sample j of line i: the parameters brought up to date, then the surface.
+PointEnd ComputePoint(definition::Definition& d, Family family, int i, int j, double& z) {
+  const double x = SampleX(family, i, j);
+  const double y = SampleY(family, i, j);
+  if (!EvaluateParameters(d, x, y, family == Family::AlongX ? 'X' : 'Y', j == 0, state.errors)) {
+    return StopAtWaitRequested() ? PointEnd::Stopped : PointEnd::Failed;
+  }
+  double result = 0.0;
+  EvaluateRpnCode(state.surfaceCode, d.parameters, x, y, result, state.errors);
+  ++state.evaluations;
+  if (StopAtWaitRequested()) return PointEnd::Stopped;
+  z = result;
+  return PointEnd::Computed;
+}
+
+// The samples after the first of line i all at once, as EvaluateRpnCode
+// would compute them one by one when each takes its quick way with
+// nothing unusual. False, with nothing changed, when one of them would
+// not: they are then computed one by one.
+bool ComputeRestOfLine(definition::Definition& d, Family family, int i, GridLine& line) {
+  // A pending dialogue, or a flag raised by earlier work, would send every
+  // evaluation the careful way.
+  if (!state.wholeLines || FpExceptionPending() || FpExceptionsRaised() || !state.surfaceCode.straight) return false;
+  FamilyWork& work = state.families[family == Family::AlongX ? 0 : 1];
+  LineInputs inputs;
+  inputs.count = kMostLinePoints;
+  inputs.alongX = family == Family::AlongX;
+  inputs.along = work.along;
+  inputs.across = family == Family::AlongX ? SampleY(family, i, 1) : SampleX(family, i, 1);
+  for (int j = 1; j <= kLastSample; ++j) work.along[j - 1] = family == Family::AlongX ? SampleX(family, i, j) : SampleY(family, i, j);
+
+  ErrorSet errors = 0;
+  const uint32_t due = EntriesDueAlongLine(d, family == Family::AlongX ? 'X' : 'Y');
+  bool usual = true;
+  for (uint32_t rest = due; rest != 0 && usual; rest &= rest - 1) {
+    const int entry = __builtin_ctz(rest);
+    const RpnCode& code = ParameterProgram(entry);
+    usual = code.straight;
+    // A program that takes the value of an entry evaluated after it (or its
+    // own) has it from the point before: not a line at once.
+    for (int k = 0; usual && k < code.quickCount; ++k) {
+      usual = code.quick[k].op != QuickOp::PushParameter || code.quick[k].detail < entry ||
+              (due & (1u << code.quick[k].detail)) == 0;
+    }
+    usual = usual && EvaluateLine(code, d.parameters, inputs, state.parameterValues[entry], errors,
+                                  &work.parameters[entry]);
+    inputs.parameterValues[entry] = state.parameterValues[entry];
+  }
+  usual = usual && EvaluateLine(state.surfaceCode, d.parameters, inputs, state.z, errors, &work.surface);
+  // Any flag would have sent one of the evaluations the careful way.
+  if (usual && FpExceptionsRaised()) {
+    RearmFpDialogue();
+    usual = false;
+  }
+  for (int entry = 0; entry < definition::kParameterCount; ++entry) {
+    if (usual) {
+      work.parameters[entry].Keep();
+    } else {
+      work.parameters[entry].Drop();
+    }
+  }
+  if (!usual) {
+    work.surface.Drop();
+    return false;
+  }
+  work.surface.Keep();
+  for (uint32_t rest = due; rest != 0; rest &= rest - 1) {
+    const int entry = __builtin_ctz(rest);
+    definition::ParameterEntry& parameter = d.parameters[entry];
+    parameter.evalFlag = entry >= 1 && d.parameters[0].evalFlag;
+    parameter.value = state.parameterValues[entry][kMostLinePoints - 1];
+  }
+  std::memcpy(line.z + 1, state.z, sizeof state.z);
+  state.errors = static_cast<ErrorSet>(state.errors | errors);
+  state.evaluations += kMostLinePoints;
+  return true;
+}
+
 // Computes the samples of line i of a family; a failing parameter stops it
 // and leaves the line invalid. E or Esc at a wait of an evaluation stops
 // the drawing: the line stays invalid.
@@ -52,18 +151,12 @@ LineEnd ComputeLineSamples(Family family, int i) {
   definition::Definition& d = definition::TheDefinition();
   GridLine& line = Line(family, i);
   for (int j = 0; j <= kLastSample; ++j) {
-    const double x = SampleX(family, i, j);
-    const double y = SampleY(family, i, j);
-    if (!EvaluateParameters(d, x, y, family == Family::AlongX ? 'X' : 'Y', j == 0, state.errors)) {
-      if (StopAtWaitRequested()) return LineEnd::Stopped;
-      console_text::Beep();
-      return LineEnd::Done;
+    switch (ComputePoint(d, family, i, j, line.z[j])) {
+      case PointEnd::Computed: break;
+      case PointEnd::Failed: console_text::Beep(); return LineEnd::Done;
+      case PointEnd::Stopped: return LineEnd::Stopped;
     }
-    double result = 0.0;
-    EvaluateRpnCode(state.surfaceCode, d.parameters, x, y, result, state.errors);
-    ++state.evaluations;
-    if (StopAtWaitRequested()) return LineEnd::Stopped;
-    line.z[j] = result;
+    if (j == 0 && ComputeRestOfLine(d, family, i, line)) break;
   }
   line.valid = true;
   return LineEnd::Done;
@@ -88,12 +181,17 @@ void InitSurfaceGrid() {
   }
   state.firstDraw = true;
   state.evaluations = 0;
+  state.wholeLines = true;
 }
 
 bool PrepareSurface(definition::Definition& d) {
   state.errors = 0;
   if (!CompileDefinition(d, state.surfaceRpn, state.errors)) return false;
   DecodeRpn(state.surfaceRpn, sizeof state.surfaceRpn, d.parameters, state.surfaceCode);
+  for (FamilyWork& work : state.families) {
+    work.surface.Forget();
+    for (FamilyMemory& memory : work.parameters) memory.Forget();
+  }
   const definition::AxisSetting& x = d.axes[definition::kAxisX];
   const definition::AxisSetting& y = d.axes[definition::kAxisY];
   state.steps = Steps{(x.high - x.low) / 280, (y.high - y.low) / 280, (x.high - x.low) / 40, (y.high - y.low) / 40,
@@ -119,6 +217,13 @@ double SampleY(Family family, int i, int j) {
   return family == Family::AlongX ? i * state.steps.y40 + state.steps.yLow : j * state.steps.y280 + state.steps.yLow;
 }
 
+void LineCoordinates(Family family, int i, double (&x)[kSamplesPerLine], double (&y)[kSamplesPerLine]) {
+  for (int j = 0; j <= kLastSample; ++j) {
+    x[j] = SampleX(family, i, j);
+    y[j] = SampleY(family, i, j);
+  }
+}
+
 LineEnd LineSamples(Family family, int i, const double*& z) {
   GridLine& line = Line(family, i);
   z = line.z;
@@ -130,6 +235,8 @@ LineEnd LineSamples(Family family, int i, const double*& z) {
 }
 
 ErrorSet SurfaceErrors() { return state.errors; }
+
+void ComputeWholeLines(bool whole) { state.wholeLines = whole; }
 
 uint64_t SurfaceEvaluationCount() { return state.evaluations; }
 

@@ -34,6 +34,8 @@ bool ForgetLinesIfChanged(const definition::Definition& d);
 // The world position of sample j of line i of a family.
 double SampleX(Family family, int i, int j);
 double SampleY(Family family, int i, int j);
+// The same for all the samples of the line.
+void LineCoordinates(Family family, int i, double (&x)[kSamplesPerLine], double (&y)[kSamplesPerLine]);
 
 enum class LineEnd { Done, Stopped };
 
@@ -45,6 +47,10 @@ LineEnd LineSamples(Family family, int i, const double*& z);
 
 // The calculation problems met since PrepareSurface.
 ErrorSet SurfaceErrors();
+
+// For tests: lines computed whole where they can be (the start-up way), or
+// always point by point; both give the same values.
+void ComputeWholeLines(bool whole);
 
 // For tests: how many times the surface formula was evaluated since start-up.
 uint64_t SurfaceEvaluationCount();

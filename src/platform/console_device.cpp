@@ -75,9 +75,7 @@ void PaintDouble(int column, int row, uint16_t code, uint8_t colour) {
 
 void ClearCells(int row, int fromColumn, int toColumn) {
   for (int y = row * kCellHeightPx; y < (row + 1) * kCellHeightPx; ++y) {
-    for (int x = fromColumn * kCellWidthPx; x < toColumn * kCellWidthPx; ++x) {
-      framebuffer::Set(x, y, 0);
-    }
+    framebuffer::ClearSpan(fromColumn * kCellWidthPx, y, (toColumn - fromColumn) * kCellWidthPx);
   }
   display_list::ForgetRectangle(fromColumn * kCellWidthPx, row * kCellHeightPx,
                                 (toColumn - fromColumn) * kCellWidthPx, kCellHeightPx);

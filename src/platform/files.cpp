@@ -158,6 +158,14 @@ std::string FullPath(const std::string& name) {
   return std::string(folder) + "/" + name;
 }
 
+std::string ProgramFolder() {
+  char path[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length <= 0) return ".";
+  std::string program(path, static_cast<size_t>(length));
+  return program.substr(0, program.rfind('/'));
+}
+
 bool BeginReplacement(const std::string& path, Replacement& replacement, std::string& error) {
   replacement = Replacement{};
   replacement.target = path;

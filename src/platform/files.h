@@ -42,6 +42,9 @@ bool ReplaceFile(const std::string& path, const std::string& bytes, std::string&
 // `name` with the current folder before it, unless it starts with "/".
 std::string FullPath(const std::string& name);
 
+// The folder the running program is in ("." when the system does not say).
+std::string ProgramFolder();
+
 // A file written anew under a temporary name in its folder, which takes the
 // target's name only once it is complete: an interrupted or failed write
 // leaves the earlier file as it was, or no file. A target that exists and

@@ -11,6 +11,7 @@
 namespace framebuffer::detail {
 uint8_t pixels[kWidthPx * kHeightPx];
 bool changed = true;
+bool dirty = false;
 }  // namespace framebuffer::detail
 
 namespace framebuffer {
@@ -19,7 +20,8 @@ uint8_t* Pixels() { return detail::pixels; }
 
 void Clear() {
   display_list::Clear();
-  std::memset(detail::pixels, 0, sizeof detail::pixels);
+  if (detail::dirty) std::memset(detail::pixels, 0, sizeof detail::pixels);
+  detail::dirty = false;
   detail::changed = true;
 }
 
@@ -32,6 +34,7 @@ void ScrollUp(int heightPx) {
   std::memset(detail::pixels + (kHeightPx - heightPx) * kWidthPx, 0,
               static_cast<size_t>(heightPx) * kWidthPx);
   detail::changed = true;
+  detail::dirty = true;
 }
 
 bool TakeChanged() {
@@ -95,6 +98,22 @@ void DrawLine(int x1, int y1, int x2, int y2, int colour) {
   const uint8_t ink = ScreenColour(colour);
   const uint16_t style = state.lineStyle;
   if (display_list::Recording()) display_list::AddSegment(x1, y1, x2, y2, ink, style);
+  if (style == 0xFFFF && Inside(x1, y1) && Inside(x2, y2)) {
+    // Solid and within the screen (as the surface's lines are): every
+    // pixel, none to check.
+    uint8_t* const pixels = framebuffer::Pixels();
+    uint8_t differs = 0;
+    line_walk::Walk(x1, y1, x2, y2, [&](int x, int y, int) {
+      uint8_t& pixel = pixels[y * kScreenWidthPx + x];
+      differs |= static_cast<uint8_t>(pixel ^ ink);
+      pixel = ink;
+    });
+    if (differs != 0) {
+      framebuffer::detail::changed = true;
+      framebuffer::detail::dirty = true;
+    }
+    return;
+  }
   line_walk::Walk(x1, y1, x2, y2, [&](int x, int y, int step) {
     if (line_walk::StyleDraws(style, step) && Inside(x, y)) framebuffer::Set(x, y, ink);
   });

@@ -20,6 +20,7 @@
 #include "platform/internal/interruption.h"
 #include "platform/internal/key_script.h"
 #include "platform/internal/keyboard_queue.h"
+#include "platform/internal/module_loader.h"
 #include "platform/internal/platform_internal.h"
 #include "platform/internal/png_writer.h"
 #include "platform/printer.h"
@@ -99,7 +100,17 @@ void Reset(const Options& options) {
 
 }  // namespace
 
+void HandOverRunsThatNeedModules(const Options& options, char** argv) {
+  vector_picture::Format format;
+  if (!options.headless || vector_file::FormatOfPath(options.picturePath, format)) module_loader::HandOver(argv);
+}
+
 void Start(const Options& options, const std::vector<std::string>& arguments) {
+  // Standard error is written a line at a time, not a byte at a time (the
+  // terminal text of a batch run comes a byte at a time); every message
+  // ends its line.
+  static char errorLine[4096];
+  std::setvbuf(stderr, errorLine, _IOLBF, sizeof errorLine);
   Reset(options);
   state.arguments = arguments;
   interruption::Install();
@@ -191,21 +202,10 @@ void KeyScriptUsedUp() {
 
 bool WriteScreenshot(const std::string& path, int scale) {
   std::string error;
-  const uint8_t* pixels = framebuffer::Pixels();
-  std::vector<uint8_t> enlarged;
-  if (scale > 1) {
-    // Nearest neighbour: every pixel a sharp block, no colour in between.
-    const int widthPx = framebuffer::kWidthPx * scale;
-    enlarged.resize(static_cast<size_t>(widthPx) * framebuffer::kHeightPx * scale);
-    for (int y = 0; y < framebuffer::kHeightPx * scale; ++y) {
-      const uint8_t* source = pixels + static_cast<size_t>(y / scale) * framebuffer::kWidthPx;
-      uint8_t* target = enlarged.data() + static_cast<size_t>(y) * widthPx;
-      for (int x = 0; x < widthPx; ++x) target[x] = source[x / scale];
-    }
-    pixels = enlarged.data();
-  }
-  if (!png_writer::WriteIndexed(path, pixels, framebuffer::kWidthPx * scale, framebuffer::kHeightPx * scale,
-                                error)) {
+  // Each pixel a sharp block of scale x scale, made row by row as it is
+  // written.
+  if (!png_writer::WriteIndexed(path, framebuffer::Pixels(), framebuffer::kWidthPx, framebuffer::kHeightPx, error,
+                                scale)) {
     std::fprintf(stderr, "morvat: screenshot not written: %s\n", error.c_str());
     state.screenshotFailed = true;
     return false;

@@ -34,8 +34,8 @@ Point ClampToScreen(ScreenPoint point) {
   return Point{std::clamp<int>(point.x, 0, 639), std::clamp<int>(point.y, 0, 479)};
 }
 
-void StartRun(double x, double y, double z) {
-  state.last = ClampToScreen(ProjectPoint(x, y, z));
+void StartRun(ScreenPoint projected) {
+  state.last = ClampToScreen(projected);
   std::memcpy(state.upperAtRunStart, state.upper, sizeof state.upper);
   std::memcpy(state.lowerAtRunStart, state.lower, sizeof state.lower);
   state.pen = PenState::PenStarted;
@@ -63,18 +63,20 @@ void ResetHorizons() {
 
 void BeginSurfaceLine() { state.pen = PenState::PenUp; }
 
-void PlotSurfacePoint(int colour, double x, double y, double z) {
-  if (state.recorder != nullptr) state.recorder->push_back(PlotCall{colour, x, y, z});
-  const ViewTransform& view = CurrentView();
+namespace {
+
+// A sample of a line with the view at hand; made part of the loop over a
+// line's samples.
+[[gnu::always_inline]] inline void Plot(const ViewTransform& view, int colour, double x, double y, double z) {
   if (z <= view.zLow || z >= view.zHigh) {
     state.pen = PenState::PenUp;
     return;
   }
-  const ScreenPoint projected = ProjectPoint(x, y, z);
+  const ScreenPoint projected = ProjectPoint(view, x, y, z);
   if (state.pen == PenState::PenUp) {
     // A column beyond the horizons' range lies off the screen: hidden.
     if (projected.x < 0 || projected.x >= kHorizonColumns) return;
-    if (projected.y <= state.upper[projected.x] || projected.y >= state.lower[projected.x]) StartRun(x, y, z);
+    if (projected.y <= state.upper[projected.x] || projected.y >= state.lower[projected.x]) StartRun(projected);
     return;
   }
   Point next{projected.x, projected.y};
@@ -106,6 +108,22 @@ void PlotSurfacePoint(int colour, double x, double y, double z) {
   state.lower[next.x] = std::max<int16_t>(state.lower[next.x], static_cast<int16_t>(next.y));
   state.upper[next.x] = std::min<int16_t>(state.upper[next.x], static_cast<int16_t>(next.y));
   state.last = next;
+}
+
+}  // namespace
+
+void PlotSurfacePoint(int colour, double x, double y, double z) {
+  if (state.recorder != nullptr) state.recorder->push_back(PlotCall{colour, x, y, z});
+  Plot(CurrentView(), colour, x, y, z);
+}
+
+void PlotSurfacePoints(int colour, const double* x, const double* y, const double* z, int count, bool backward) {
+  const ViewTransform& view = CurrentView();
+  for (int k = 0; k < count; ++k) {
+    const int j = backward ? count - 1 - k : k;
+    if (state.recorder != nullptr) state.recorder->push_back(PlotCall{colour, x[j], y[j], z[j]});
+    Plot(view, colour, x[j], y[j], z[j]);
+  }
 }
 
 void RecordPlotsInto(std::vector<PlotCall>* calls) { state.recorder = calls; }

@@ -16,6 +16,9 @@ void ResetHorizons();
 void BeginSurfaceLine();
 // The next sample of the line, in world coordinates.
 void PlotSurfacePoint(int colour, double x, double y, double z);
+// The `count` samples (x[j], y[j], z[j]) of a line, one after the other as
+// PlotSurfacePoint takes them: j from 0 up, or from count - 1 down.
+void PlotSurfacePoints(int colour, const double* x, const double* y, const double* z, int count, bool backward);
 
 enum class PenState { PenUp = 0, PenStarted = 1, PenDrawing = 2 };
 

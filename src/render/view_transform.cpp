@@ -10,11 +10,7 @@ namespace {
 
 ViewTransform view;
 
-int16_t ToInt16(double value) {
-  if (!(value >= -32768.0)) return -32768;  // also NaN
-  if (value > 32767.0) return 32767;
-  return static_cast<int16_t>(value);
-}
+int16_t ToInt16(double value) { return ToScreenInt16(value); }
 
 // Where the axis starts: its low end, or 0 when the range starts just above 0.
 double AxisOrigin(double low, double high) { return (low > 0.0 && low / high < 0.01) ? 0.0 : low; }
@@ -101,16 +97,6 @@ void BuildViewTransform(const ViewSetup& setup) {
   CompleteTransform(setup.writeTickNumbers);
 }
 
-ScreenPoint ProjectPoint(double x, double y, double z) {
-  const double u = x - view.xOrigin;
-  const double v = y - view.yOrigin;
-  const double sx = u * view.xToScreenX + view.screenOriginX + v * view.yToScreenX + 0.5;
-  const double h = view.scaleZ * z + v * view.yToHeight - u * view.xToHeight;
-  const double s = view.zLow > 0.0 ? view.screenOriginY - h : view.scaleZ * view.zLow + (view.screenOriginY - h);
-  ScreenPoint point;
-  point.x = ToInt16(sx);
-  point.y = s >= kFarBelowRow ? static_cast<int16_t>(kFarBelowRow) : ToInt16(s + 0.5);
-  return point;
-}
+ScreenPoint ProjectPoint(double x, double y, double z) { return ProjectPoint(view, x, y, z); }
 
 }  // namespace render

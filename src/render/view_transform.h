@@ -80,6 +80,25 @@ constexpr int kFarBelowRow = 1000;
 // limited to it.
 ScreenPoint ProjectPoint(double x, double y, double z);
 
+// The same with the view at hand (for the many points of a surface).
+inline int16_t ToScreenInt16(double value) {
+  if (!(value >= -32768.0)) return -32768;  // also NaN
+  if (value > 32767.0) return 32767;
+  return static_cast<int16_t>(value);
+}
+
+inline ScreenPoint ProjectPoint(const ViewTransform& view, double x, double y, double z) {
+  const double u = x - view.xOrigin;
+  const double v = y - view.yOrigin;
+  const double sx = u * view.xToScreenX + view.screenOriginX + v * view.yToScreenX + 0.5;
+  const double h = view.scaleZ * z + v * view.yToHeight - u * view.xToHeight;
+  const double s = view.zLow > 0.0 ? view.screenOriginY - h : view.scaleZ * view.zLow + (view.screenOriginY - h);
+  ScreenPoint point;
+  point.x = ToScreenInt16(sx);
+  point.y = s >= kFarBelowRow ? static_cast<int16_t>(kFarBelowRow) : ToScreenInt16(s + 0.5);
+  return point;
+}
+
 // The right view: the X axis runs to the lower right.
 inline bool IsRightView(const ViewTransform& view) { return view.xDirection < kHalfPi; }
 

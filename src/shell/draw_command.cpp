@@ -18,7 +18,6 @@ using console_text::Beep;
 using expr::Family;
 
 constexpr int kLastLine = expr::kGridLineCount - 1;
-constexpr int kLastSample = expr::kSamplesPerLine - 1;
 
 void SetUpView(const definition::Definition& d) {
   const definition::AxisSetting& x = d.axes[definition::kAxisX];
@@ -45,10 +44,10 @@ void SetUpView(const definition::Definition& d) {
 expr::LineEnd DrawLine(Family family, int i, int colour, bool samplesUpward) {
   const double* z = nullptr;
   if (expr::LineSamples(family, i, z) == expr::LineEnd::Stopped) return expr::LineEnd::Stopped;
-  for (int k = 0; k <= kLastSample; ++k) {
-    const int j = samplesUpward ? k : kLastSample - k;
-    render::PlotSurfacePoint(colour, expr::SampleX(family, i, j), expr::SampleY(family, i, j), z[j]);
-  }
+  double x[expr::kSamplesPerLine];
+  double y[expr::kSamplesPerLine];
+  expr::LineCoordinates(family, i, x, y);
+  render::PlotSurfacePoints(colour, x, y, z, expr::kSamplesPerLine, !samplesUpward);
   return expr::LineEnd::Done;
 }
 

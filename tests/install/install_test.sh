@@ -15,7 +15,8 @@ for file in bin/morvat bin/escp2png lib/zerlin/zerlin-window.so lib/zerlin/zerli
             share/doc/zerlin/README.md share/doc/zerlin/copyright share/doc/zerlin/examples/saddle.fx \
             share/applications/zerlin.desktop share/icons/hicolor/scalable/apps/zerlin.svg \
             share/mime/packages/zerlin.xml share/metainfo/io.github.zerlin.Zerlin.metainfo.xml \
-            share/bash-completion/completions/morvat; do
+            share/bash-completion/completions/morvat \
+            $([ -x "$build/morvat-dynamic" ] && echo lib/zerlin/morvat-dynamic); do
   [ -f "$prefix/$file" ] || fail "$file not installed"
 done
 for size in 16 22 24 32 48 64 128 256; do

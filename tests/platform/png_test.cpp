@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -67,6 +68,132 @@ TEST_F(PngTest, ScreenRoundTripsAsEightBitIndexedWithTheScreenPalette) {
   EXPECT_EQ(image.rgb[kWidth + 5], palette::kColours[pixels[kWidth + 5]]);
 }
 
+// What Python's standard library reads of a file (tests/platform/read_png.py):
+// false with its reason when it refuses the file.
+struct PythonRead {
+  int width{0};
+  int height{0};
+  std::string palette;  // RRGGBB,RRGGBB,...
+  std::string filters;  // TYPE:ROWS,...
+  std::vector<uint8_t> indices;
+};
+
+bool ReadWithPython(const std::string& path, PythonRead& read, std::string& reason) {
+  const std::string raw = path + ".raw";
+  const std::string command =
+      "python3 " TESTS_DIR "/platform/read_png.py '" + path + "' '" + raw + "' 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return false;
+  char line[4096] = {};
+  const bool got = std::fgets(line, sizeof line, pipe) != nullptr;
+  const int status = pclose(pipe);
+  reason = line;
+  if (!got || status != 0) return false;
+  char palette[2048] = {};
+  char filters[1024] = {};
+  if (std::sscanf(line, "%d %d %2047s %1023s", &read.width, &read.height, palette, filters) != 4) return false;
+  read.palette = palette;
+  read.filters = filters;
+  const std::string bytes = test_support::ReadFile(raw);
+  read.indices.assign(bytes.begin(), bytes.end());
+  return true;
+}
+
+std::string PaletteText() {
+  std::string text;
+  for (uint32_t colour : palette::kColours) {
+    char entry[8];
+    std::snprintf(entry, sizeof entry, "%06X", colour);
+    text += (text.empty() ? "" : ",") + std::string(entry);
+  }
+  return text;
+}
+
+// Pictures that take the encoder's every way: one run from the first pixel
+// to the last, runs of every length around the longest copy, rows longer
+// than a block holds pieces for, noise that fills many blocks, one pixel,
+// and enlarged pictures (rows repeated as "Up"). libpng and Python's reader
+// must both read every pixel back, with the screen palette.
+TEST_F(PngTest, EveryKindOfPictureReadsBackInLibpngAndPython) {
+  struct Case {
+    const char* name;
+    int width;
+    int height;
+    int scale;
+    std::vector<uint8_t> pixels;
+  };
+  uint32_t seed = 7;
+  auto random = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  std::vector<Case> cases;
+  cases.push_back({"black", kWidth, kHeight, 1, std::vector<uint8_t>(kWidth * kHeight, 0)});
+  cases.push_back({"stripes", kWidth, kHeight, 1, TestScreen()});
+  {
+    // Runs of 1 to 270 pixels, then runs of 1000 and more in the same
+    // colour as the row before ends with.
+    Case c{"every run length", 40000, 3, 1, {}};
+    for (int y = 0; y < c.height; ++y) {
+      int x = 0;
+      for (int length = 1; x < c.width; length = length % 270 + 1) {
+        const auto colour = static_cast<uint8_t>((length + y) % 16);
+        for (int k = 0; k < length && x < c.width; ++k, ++x) c.pixels.push_back(colour);
+      }
+    }
+    std::fill(c.pixels.end() - 5000, c.pixels.end(), uint8_t{3});
+    cases.push_back(std::move(c));
+  }
+  {
+    Case c{"noise", kWidth, kHeight, 1, {}};
+    for (int i = 0; i < kWidth * kHeight; ++i) c.pixels.push_back(static_cast<uint8_t>(random() % 16));
+    cases.push_back(std::move(c));
+  }
+  cases.push_back({"one pixel", 1, 1, 1, {9}});
+  {
+    Case c{"enlarged 16 times", 40, 30, 16, {}};
+    for (int i = 0; i < 40 * 30; ++i) c.pixels.push_back(static_cast<uint8_t>(random() % 5 == 0 ? random() % 16 : 0));
+    std::copy(c.pixels.begin(), c.pixels.begin() + 40, c.pixels.begin() + 40);  // two equal rows
+    cases.push_back(std::move(c));
+  }
+  {
+    Case c{"enlarged 3 times", kWidth, 20, 3, {}};
+    const std::vector<uint8_t> screen = TestScreen();
+    c.pixels.assign(screen.begin(), screen.begin() + kWidth * 20);
+    cases.push_back(std::move(c));
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = PathOf(std::string("case-") + std::to_string(&c - cases.data()) + ".png");
+    std::string error;
+    ASSERT_TRUE(png_writer::WriteIndexed(path, c.pixels.data(), c.width, c.height, error, c.scale)) << error;
+    const int width = c.width * c.scale;
+    const int height = c.height * c.scale;
+    std::vector<uint8_t> expected(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        expected[static_cast<size_t>(y) * width + x] = c.pixels[static_cast<size_t>(y / c.scale) * c.width + x / c.scale];
+      }
+    }
+    png_reader::Image image;
+    ASSERT_TRUE(png_reader::Read(path, image, error)) << error;
+    EXPECT_EQ(image.width, width);
+    EXPECT_EQ(image.height, height);
+    EXPECT_EQ(image.colourType, PNG_COLOR_TYPE_PALETTE);
+    EXPECT_EQ(image.palette, std::vector<uint32_t>(std::begin(palette::kColours), std::end(palette::kColours)));
+    EXPECT_TRUE(image.indices == expected);
+    if (width > 20000) continue;  // slow to read in Python, and libpng has read it
+    PythonRead python;
+    ASSERT_TRUE(ReadWithPython(path, python, error)) << error;
+    EXPECT_EQ(python.width, width);
+    EXPECT_EQ(python.height, height);
+    EXPECT_EQ(python.palette, PaletteText());
+    EXPECT_TRUE(python.indices == expected);
+    // A row that repeats the one above is filtered "Up" (all zeros), any
+    // other is as it is.
+    if (c.scale == 3) {
+      EXPECT_EQ(python.filters, "0:20,2:40");
+    }
+  }
+}
+
 TEST_F(PngTest, UnwritableTargetIsReportedWithPathAndReason) {
   const std::vector<uint8_t> pixels = TestScreen();
   const std::string path = PathOf("no/such/directory/screen.png");
@@ -79,7 +206,7 @@ TEST_F(PngTest, UnwritableTargetIsReportedWithPathAndReason) {
 TEST_F(PngTest, BadImagesAreRefusedWithoutLeavingAFile) {
   std::vector<uint8_t> pixels = TestScreen();
   pixels[1234] = 16;
-  // Wider than libpng allows, so that libpng itself gives up.
+  // Wider than libpng and others read.
   const int tooWide = 2'000'000;
   const std::vector<uint8_t> line(tooWide, 0);
   struct Case {
@@ -92,7 +219,7 @@ TEST_F(PngTest, BadImagesAreRefusedWithoutLeavingAFile) {
       {"colour number outside the palette", pixels.data(), kWidth, kHeight},
       {"no pixels", nullptr, kWidth, kHeight},
       {"zero width", pixels.data(), 0, kHeight},
-      {"refused by libpng", line.data(), tooWide, 1},
+      {"wider than the common readers take", line.data(), tooWide, 1},
   };
   for (const Case& testCase : cases) {
     const std::string path = PathOf("bad.png");

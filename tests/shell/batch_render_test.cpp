@@ -3,7 +3,11 @@
 // wait for a key, and the exit status must tell a script what happened.
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +19,8 @@
 
 #include "support/png_reader.h"
 #include "support/run_program.h"
+
+extern char** environ;
 
 namespace {
 
@@ -342,6 +348,51 @@ TEST(BatchRender, PngScaleMakesEveryPixelASharpBlock) {
   ASSERT_TRUE(png_reader::Read(shot, image, error)) << error;
   EXPECT_EQ(image.width, 1280);
   EXPECT_EQ(image.height, 960);
+}
+
+// The most memory a batch picture takes, in KiB, and its exit status.
+long PeakKibOfBatch(const std::vector<std::string>& arguments, int& status) {
+  std::vector<std::string> all = {MORVAT_PATH, "--clock", "2026-12-19 06:08"};
+  all.insert(all.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& argument : all) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t child = 0;
+  const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
+  rusage usage{};
+  if (wait4(child, &status, 0, &usage) != child) return -1;
+  return usage.ru_maxrss;
+}
+
+// An enlarged picture is made and written row by row: 16 times larger
+// (10240 x 7680, 78 million pixels) it takes no more memory than the screen
+// itself, and every pixel is there.
+TEST(BatchRender, AnEnlargedPictureTakesNoMoreMemoryThanTheScreen) {
+  const std::string natural = OutputPath("memory_scale1.png");
+  const std::string enlarged = OutputPath("memory_scale16.png");
+  int status = -1;
+  const long naturalKib = PeakKibOfBatch({"--render", natural}, status);
+  ASSERT_EQ(status, 0);
+  const long enlargedKib = PeakKibOfBatch({"--png-scale", "16", "--render", enlarged}, status);
+  ASSERT_EQ(status, 0);
+  EXPECT_LT(enlargedKib, naturalKib + 2048) << naturalKib << " KiB at scale 1";
+  png_reader::Image small;
+  png_reader::Image large;
+  std::string error;
+  ASSERT_TRUE(png_reader::Read(natural, small, error)) << error;
+  ASSERT_TRUE(png_reader::Read(enlarged, large, error)) << error;
+  ASSERT_EQ(large.width, 10240);
+  ASSERT_EQ(large.height, 7680);
+  size_t wrong = 0;
+  for (size_t y = 0; y < 7680; ++y) {
+    for (size_t x = 0; x < 10240; ++x) wrong += large.indices[y * 10240 + x] != small.indices[(y / 16) * 640 + x / 16];
+  }
+  EXPECT_EQ(wrong, 0u);
 }
 
 }  // namespace

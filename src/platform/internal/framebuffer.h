@@ -21,6 +21,9 @@ inline void Set(int x, int y, uint8_t colour);
 // Sets eight pixels of row y from x on (inside the screen): one glyph row.
 inline void SetEight(int x, int y, uint64_t colours);
 
+// Sets `count` pixels of row y from x on (inside the screen) to colour 0.
+inline void ClearSpan(int x, int y, int count);
+
 // Fills the whole screen with colour 0.
 void Clear();
 
@@ -37,6 +40,9 @@ void MarkChanged();
 namespace framebuffer::detail {
 extern uint8_t pixels[kWidthPx * kHeightPx];
 extern bool changed;
+// A pixel changed since the screen was last cleared (at the start all are
+// colour 0): a clear of a clear screen has nothing to do.
+extern bool dirty;
 }  // namespace framebuffer::detail
 
 inline void framebuffer::SetEight(int x, int y, uint64_t colours) {
@@ -46,6 +52,7 @@ inline void framebuffer::SetEight(int x, int y, uint64_t colours) {
   if (shown == colours) return;
   std::memcpy(row, &colours, sizeof colours);
   detail::changed = true;
+  detail::dirty = true;
 }
 
 inline void framebuffer::Set(int x, int y, uint8_t colour) {
@@ -53,5 +60,23 @@ inline void framebuffer::Set(int x, int y, uint8_t colour) {
   if (pixel != colour) {
     pixel = colour;
     detail::changed = true;
+    detail::dirty = true;
   }
+}
+
+inline void framebuffer::ClearSpan(int x, int y, int count) {
+  if (count <= 0) return;
+  uint8_t* row = detail::pixels + y * kWidthPx + x;
+  uint64_t any = 0;
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    uint64_t eight;
+    std::memcpy(&eight, row + i, sizeof eight);
+    any |= eight;
+  }
+  for (; i < count; ++i) any |= row[i];
+  if (any == 0) return;
+  std::memset(row, 0, static_cast<size_t>(count));
+  detail::changed = true;
+  detail::dirty = true;
 }

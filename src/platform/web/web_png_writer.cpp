@@ -6,7 +6,7 @@
 
 namespace png_writer {
 
-bool WriteIndexed(const std::string& path, const uint8_t*, int, int, std::string& error) {
+bool WriteIndexed(const std::string& path, const uint8_t*, int, int, std::string& error, int) {
   error = "cannot write " + path + ": the page writes no files (F12 downloads the screen)";
   return false;
 }
