@@ -7,17 +7,11 @@
 
 #include <cstdint>
 
+#include "platform/internal/key_bytes.h"
+
 namespace platform::dom_keys {
 
-struct KeyBytes {
-  enum class Kind {
-    None,      // The key types nothing here (its text, if any, comes separately).
-    Byte,      // One byte, e.g. 0Dh for Enter.
-    Extended,  // 00h followed by `code`, the scan code.
-  };
-  Kind kind{Kind::None};
-  uint8_t code{0};
-};
+using KeyBytes = platform::KeyBytes;
 
 // The modifier keys held with a key press.
 struct Modifiers {
