@@ -275,6 +275,14 @@ bool EvaluateLine(const RpnCode& code, const ParameterTable& parameters, const L
       case QuickOp::PowerBy: {
         bool usual = true;
         const int exponent = step.exponent;
+        Operand& base = stack[depth - 1];
+        if (base.values != nullptr && (exponent >= kSideBySideFromSteps || exponent <= -kSideBySideFromSteps)) {
+          // A long power of every point: the points' products side by side.
+          // Whatever they raise sends the line back to its points, as below.
+          WholePowers(base.values, out, count, exponent);
+          base.values = out;
+          break;
+        }
         Unary(stack[depth - 1], out, count, [&](double a) {
           double value = 0.0;
           usual = usual && WholePower(a, exponent, value);

@@ -215,6 +215,23 @@ bool WholePower(double a, int exponent, double& value) {
   return true;
 }
 
+void WholePowers(const double* bases, double* values, int count, int exponent) {
+  constexpr int kMostPoints = 512;
+  double factors[kMostPoints];
+  for (int first = 0; first < count; first += kMostPoints) {
+    const int n = count - first < kMostPoints ? count - first : kMostPoints;
+    // Each step multiplies by a, or by 1 / a for a negative exponent, as
+    // Step does; 1 / a is the same number whenever it is made.
+    for (int j = 0; j < n; ++j) factors[j] = exponent > 0 ? bases[first + j] : 1.0 / bases[first + j];
+    double* out = values + first;
+    for (int j = 0; j < n; ++j) out[j] = 1.0;
+    const int total = StepCount(exponent);
+    for (int step = 0; step < total; ++step) {
+      for (int j = 0; j < n; ++j) out[j] *= factors[j];
+    }
+  }
+}
+
 bool WholePowerStepByStep(double a, int exponent, double& value) {
   if (const Remembered* remembered = Recall(a, exponent)) {
     value = remembered->value;

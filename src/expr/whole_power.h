@@ -22,6 +22,16 @@ namespace expr {
 // power is remembered to show a dialogue: it has to be done step by step.
 bool WholePower(double a, int exponent, double& value);
 
+// The same power of `count` bases at once (a line of points), without
+// looking at the flags and without remembering: each base's chain of
+// products is the one WholePower makes, the chains run side by side, so
+// the cost is the multiplications' throughput, not their latency. `values`
+// may be `bases`.
+void WholePowers(const double* bases, double* values, int count, int exponent);
+
+// Below this many steps a power is cheap one point at a time.
+constexpr int kSideBySideFromSteps = 64;
+
 // Every step that raises a reported exception shows the dialogue for it;
 // the flags are clear afterwards. False when the user stopped the drawing
 // at one of the dialogues (the value is then of no use).

@@ -92,6 +92,7 @@ TEST(WholeLines, GiveWhatThePointsGiveOneByOne) {
       {"the error function of negative numbers", "Erf(Y)", {}},
       {"powers", "X^3+Y^(0-2)+(1+X/200)^300+X^(Y*0+2)", {}},
       {"overflows", "Exp(X*300)", {}},
+      {"long powers of a new base at every point", "(1+X*Y/99999)^32767+(1-X/9999)^(0-5000)+(2+X)^99", {}},
       // The first point's dialogue changes the next product, in the next
       // point's evaluation.
       {"a dialogue left by the first point", "X+Exp(710-X*1000)", {}},
