@@ -279,7 +279,7 @@ bool EvaluateLine(const RpnCode& code, const ParameterTable& parameters, const L
         if (base.values != nullptr && (exponent >= kSideBySideFromSteps || exponent <= -kSideBySideFromSteps)) {
           // A long power of every point: the points' products side by side.
           // Whatever they raise sends the line back to its points, as below.
-          WholePowers(base.values, out, count, exponent);
+          if (!WholePowers(base.values, out, count, exponent)) return false;
           base.values = out;
           break;
         }

@@ -215,9 +215,10 @@ bool WholePower(double a, int exponent, double& value) {
   return true;
 }
 
-void WholePowers(const double* bases, double* values, int count, int exponent) {
+bool WholePowers(const double* bases, double* values, int count, int exponent) {
   constexpr int kMostPoints = 512;
   double factors[kMostPoints];
+  const int total = StepCount(exponent);
   for (int first = 0; first < count; first += kMostPoints) {
     const int n = count - first < kMostPoints ? count - first : kMostPoints;
     // Each step multiplies by a, or by 1 / a for a negative exponent, as
@@ -225,11 +226,39 @@ void WholePowers(const double* bases, double* values, int count, int exponent) {
     for (int j = 0; j < n; ++j) factors[j] = exponent > 0 ? bases[first + j] : 1.0 / bases[first + j];
     double* out = values + first;
     for (int j = 0; j < n; ++j) out[j] = 1.0;
-    const int total = StepCount(exponent);
-    for (int step = 0; step < total; ++step) {
-      for (int j = 0; j < n; ++j) out[j] *= factors[j];
+    int done = 0;
+    while (done < total) {
+      const int end = total - done < kBlockSteps ? total : done + kBlockSteps;
+      for (; done < end; ++done) {
+        for (int j = 0; j < n; ++j) out[j] *= factors[j];
+      }
+      FpFence(out[0]);
+      // A raised flag (an overflow, values running into the denormals) is
+      // for the points one by one, which also cut such runs short.
+      if (FpExceptionsRaised()) return false;
+      if (done + 2 > total) continue;
+      // Once every point gives back the value of two steps before (a value
+      // rounding keeps, or the same with the sign changing), the later
+      // steps repeat operations already done: they are counted, not
+      // carried out.
+      uint64_t before[kMostPoints];
+      for (int j = 0; j < n; ++j) before[j] = Bits(out[j]);
+      for (int twice = 0; twice < 2; ++twice) {
+        for (int j = 0; j < n; ++j) out[j] *= factors[j];
+      }
+      done += 2;
+      bool repeating = true;
+      for (int j = 0; j < n && repeating; ++j) repeating = Bits(out[j]) == before[j];
+      if (!repeating) continue;
+      if ((total - done) % 2 != 0) {
+        for (int j = 0; j < n; ++j) out[j] *= factors[j];
+      }
+      done = total;
     }
+    FpFence(out[0]);
+    if (FpExceptionsRaised()) return false;
   }
+  return true;
 }
 
 bool WholePowerStepByStep(double a, int exponent, double& value) {

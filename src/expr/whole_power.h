@@ -23,11 +23,12 @@ namespace expr {
 bool WholePower(double a, int exponent, double& value);
 
 // The same power of `count` bases at once (a line of points), without
-// looking at the flags and without remembering: each base's chain of
-// products is the one WholePower makes, the chains run side by side, so
-// the cost is the multiplications' throughput, not their latency. `values`
-// may be `bases`.
-void WholePowers(const double* bases, double* values, int count, int exponent);
+// remembering: each base's chain of products is the one WholePower makes,
+// the chains run side by side, so the cost is the multiplications'
+// throughput, not their latency. False as soon as an exception flag is
+// raised (then, or before): such powers are for the points one by one.
+// `values` may be `bases`.
+bool WholePowers(const double* bases, double* values, int count, int exponent);
 
 // Below this many steps a power is cheap one point at a time.
 constexpr int kSideBySideFromSteps = 64;
