@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "definition/definition.h"
+#include "expr/fp_dialogue.h"
 #include "expr/definition_compiler.h"
 #include "expr/expression_engine.h"
 #include "expr/rpn_code.h"
@@ -72,7 +73,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       double careful = 0.0;
       expr::ErrorSet quickErrors = 0;
       expr::ErrorSet carefulErrors = 0;
+      // A question answered before changes the next product (its delayed
+      // effect): both ways start with none pending.
+      expr::InitFpDialogue();
       const bool quickOk = expr::EvaluateRpnCode(code, d.parameters, point[0], point[1], quick, quickErrors);
+      expr::InitFpDialogue();
       const bool carefulOk =
           expr::EvaluateRpnStepByStep(code, d.parameters, point[0], point[1], careful, carefulErrors);
       if (quickOk != carefulOk || std::memcmp(&quick, &careful, sizeof quick) != 0 || quickErrors != carefulErrors) {

@@ -2,6 +2,7 @@
 // messages at row 22, and that the quick way gives what the step-by-step
 // way gives.
 
+#include "expr/fp_dialogue.h"
 #include "expr/rpn_evaluation.h"
 
 #include <gtest/gtest.h>
@@ -160,7 +161,8 @@ TEST(EvaluateRpn, APowerThatIsNotWholeWaitsForAKeyAtRow22) {
 // The quick way must give the step-by-step way's values bit for bit, over
 // programs that exercise every operation, and the same bits and failures.
 TEST(EvaluateRpnCode, GivesWhatTheStepByStepWayGives) {
-  StartEngine();
+  // Y to go on at each floating-point question of the careful way.
+  StartEngine(std::string(64, 'Y'));
   definition::ParameterEntry parameters[definition::kParameterCount];
   SetParameters(parameters, {{"A", 1.25}, {"B", -0.75}, {"C", 3.0}});
   const char* programs[] = {
@@ -174,8 +176,9 @@ TEST(EvaluateRpnCode, GivesWhatTheStepByStepWayGives) {
       "PAI,X,*,C,^,A,B,-,*",
       "X,Y,*,1k,/,1,+,32767,^",            // long powers, remembered after the first time
       "1,X,Y,*,1k,/,-,0,32767,-,^,X,1k,/,1,+,0,3001,-,^,+",
+      "0.9,X,1,*,+,377,^",                  // a negative base that underflows, after positive ones
   };
-  const double points[][2] = {{0.5, 1.0}, {1.75, -2.0}, {0.1, 3.9}, {1.9, 0.3}, {1.0, 1.0}};
+  const double points[][2] = {{0.5, 1.0}, {1.75, -2.0}, {0.1, 3.9}, {1.9, 0.3}, {1.0, 1.0}, {0, 0}, {-1, -2}};
   for (const char* program : programs) {
     expr::RpnCode code;
     expr::DecodeRpn(program, std::strlen(program), parameters, code);
@@ -185,7 +188,11 @@ TEST(EvaluateRpnCode, GivesWhatTheStepByStepWayGives) {
       double careful = 0.0;
       expr::ErrorSet quickErrors = 0;
       expr::ErrorSet carefulErrors = 0;
+      // A question answered before changes the next product: both ways
+      // start with none pending.
+      expr::InitFpDialogue();
       const bool quickOk = expr::EvaluateRpnCode(code, parameters, point[0], point[1], quick, quickErrors);
+      expr::InitFpDialogue();
       const bool carefulOk =
           expr::EvaluateRpnStepByStep(code, parameters, point[0], point[1], careful, carefulErrors);
       EXPECT_EQ(quickOk, carefulOk) << program;
