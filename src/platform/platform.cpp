@@ -4,9 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,10 +13,8 @@
 
 #include "platform/batch_answers.h"
 #include "platform/internal/console_device.h"
-#include "platform/cp932.h"
 #include "platform/internal/framebuffer.h"
 #include "platform/internal/interruption.h"
-#include "platform/internal/key_script.h"
 #include "platform/internal/keyboard_queue.h"
 #include "platform/internal/module_loader.h"
 #include "platform/internal/platform_internal.h"
