@@ -52,6 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ++line;
     start = end + 1;
   }
+  const definition::Definition read = d;
   fuzz_support::Run([&] {
     char surfaceRpn[expr::kSurfaceRpnSize];
     expr::ErrorSet errors = 0;
@@ -90,7 +91,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   });
 
   // Grid lines computed whole and point by point, each from a fresh start:
-  // the same values and problems, bit for bit, as far as both get.
+  // the same values and problems, bit for bit, as far as both get. The grid
+  // computes on the one definition and leaves its parameter values changed,
+  // so each way starts from the definition as it was read.
   auto lines = [&](bool whole) {
     fuzz_support::Start("YYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYY");
     expr::InitExpressionEngine();
@@ -98,12 +101,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     expr::InitSurfaceGrid();
     expr::ComputeWholeLines(whole);
     console_text::SetMessagePosition(5, 25);
-    definition::Definition copy = d;
+    d = read;
     std::vector<double> values;
     fuzz_support::Run([&] {
-      if (!expr::PrepareSurface(copy)) return;
-      expr::ForgetLinesIfChanged(copy);
-      expr::AnalyseDependencies(copy);
+      if (!expr::PrepareSurface(d)) return;
+      expr::ForgetLinesIfChanged(d);
+      expr::AnalyseDependencies(d);
       for (const expr::Family family : {expr::Family::AlongX, expr::Family::AlongY}) {
         for (const int i : {0, 13, 40}) {
           const double* z = nullptr;
