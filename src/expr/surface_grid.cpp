@@ -11,6 +11,7 @@
 #include "expr/rpn_code.h"
 #include "platform/dos.h"
 #include "text/console_text.h"
+#include "text/fixed_text.h"
 
 namespace expr {
 namespace {
@@ -38,14 +39,27 @@ struct FamilyWork {
   FamilyMemory parameters[definition::kParameterCount];
 };
 
+// What the lines of a surface are computed from: the compiled surface
+// formula, the parameter lines with the values they start from, and the X
+// and Y ranges, which place the samples.
+struct Source {
+  char surfaceRpn[kSurfaceRpnSize]{};
+  char parameterNames[definition::kParameterCount][sizeof definition::ParameterEntry::name]{};
+  char parameterFormulas[definition::kParameterCount][sizeof definition::ParameterEntry::formula]{};
+  double parameterStarts[definition::kParameterCount]{};
+  double ranges[4]{};  // X low, X high, Y low, Y high
+};
+
 struct GridState {
   GridLine* alongX[kGridLineCount]{};
   GridLine* alongY[kGridLineCount]{};
   bool firstDraw{true};
+  // What the valid lines were computed from (once a Draw has begun).
+  Source computed;
   uint64_t evaluations{0};
   bool wholeLines{true};
   // What one Draw works with.
-  char surfaceRpn[kSurfaceRpnSize]{};
+  Source drawing;
   RpnCode surfaceCode;
   ErrorSet errors{0};
   Steps steps;
@@ -60,6 +74,36 @@ GridState state;
   console_text::WriteText(text);
   console_text::NewLine();
   dos::Exit(1);
+}
+
+// The source of the definition's surface, all but its compiled formula.
+void ReadSource(const definition::Definition& d, Source& source) {
+  source = Source{};
+  for (int k = 0; k < definition::kParameterCount; ++k) {
+    const definition::ParameterEntry& parameter = d.parameters[k];
+    fixed_text::Copy(source.parameterNames[k], parameter.name, sizeof parameter.name);
+    fixed_text::Copy(source.parameterFormulas[k], parameter.formula, sizeof parameter.formula);
+    source.parameterStarts[k] = parameter.value;
+  }
+  const definition::AxisSetting& x = d.axes[definition::kAxisX];
+  const definition::AxisSetting& y = d.axes[definition::kAxisY];
+  const double ranges[] = {x.low, x.high, y.low, y.high};
+  std::memcpy(source.ranges, ranges, sizeof ranges);
+}
+
+// Texts compared up to their ends, numbers bit for bit.
+bool SameSource(const Source& a, const Source& b) {
+  if (!fixed_text::Equal(a.surfaceRpn, sizeof a.surfaceRpn, b.surfaceRpn, sizeof b.surfaceRpn)) return false;
+  for (int k = 0; k < definition::kParameterCount; ++k) {
+    if (!fixed_text::Equal(a.parameterNames[k], sizeof a.parameterNames[k], b.parameterNames[k],
+                           sizeof b.parameterNames[k]) ||
+        !fixed_text::Equal(a.parameterFormulas[k], sizeof a.parameterFormulas[k], b.parameterFormulas[k],
+                           sizeof b.parameterFormulas[k])) {
+      return false;
+    }
+  }
+  return std::memcmp(a.parameterStarts, b.parameterStarts, sizeof a.parameterStarts) == 0 &&
+         std::memcmp(a.ranges, b.ranges, sizeof a.ranges) == 0;
 }
 
 GridLine& Line(Family family, int i) { return family == Family::AlongX ? *state.alongX[i] : *state.alongY[i]; }
@@ -186,8 +230,10 @@ void InitSurfaceGrid() {
 
 bool PrepareSurface(definition::Definition& d) {
   state.errors = 0;
-  if (!CompileDefinition(d, state.surfaceRpn, state.errors)) return false;
-  DecodeRpn(state.surfaceRpn, sizeof state.surfaceRpn, d.parameters, state.surfaceCode);
+  // Before the trial evaluation changes the parameter values.
+  ReadSource(d, state.drawing);
+  if (!CompileDefinition(d, state.drawing.surfaceRpn, state.errors)) return false;
+  DecodeRpn(state.drawing.surfaceRpn, sizeof state.drawing.surfaceRpn, d.parameters, state.surfaceCode);
   for (FamilyWork& work : state.families) {
     work.surface.Forget();
     for (FamilyMemory& memory : work.parameters) memory.Forget();
@@ -200,11 +246,12 @@ bool PrepareSurface(definition::Definition& d) {
 }
 
 bool ForgetLinesIfChanged(const definition::Definition& d) {
-  if (!d.changed && !state.firstDraw) return false;
+  if (!d.changed && !state.firstDraw && SameSource(state.drawing, state.computed)) return false;
   for (int i = 0; i < kGridLineCount; ++i) {
     state.alongX[i]->valid = false;
     state.alongY[i]->valid = false;
   }
+  state.computed = state.drawing;
   state.firstDraw = false;
   return true;
 }

@@ -27,8 +27,11 @@ void InitSurfaceGrid();
 // start empty.
 bool PrepareSurface(definition::Definition& d);
 
-// Marks every line to be computed again when the definition changed since
-// the last Draw (or there was none). True when it did.
+// After PrepareSurface: marks every line to be computed again when the
+// prepared definition's compiled formula, parameter lines (and the values
+// they start from) or X and Y ranges are not those the lines were computed
+// from, when one of them was edited (`changed`), or before the first Draw.
+// True when it did.
 bool ForgetLinesIfChanged(const definition::Definition& d);
 
 // The world position of sample j of line i of a family.

@@ -10,8 +10,9 @@ namespace shell {
 // silence. Messages are shown either way.
 enum class DrawSound { Beeps, Silent };
 
-// The whole Draw; reports its own problems on the screen. False when the
-// definition did not compile (nothing was drawn).
+// The whole Draw; reports its own problems on the screen. A Draw that drew
+// clears the edited marks; false when the definition did not compile
+// (nothing was drawn, the marks stay).
 bool DrawSurface(DrawSound sound = DrawSound::Beeps);
 
 // The colour of the next line after `colour`: never 0, 1 or 8.

@@ -85,9 +85,10 @@ bool DrawCommand() {
     menu::DrawMenu(menu::MenuPart::Whole);
   }
   ShowTitle();
+  // A Draw that drew cleared the edited marks; one that failed leaves them
+  // for the next.
   const bool drawn = shell::DrawSurface();
   live_view::SetPictureShown(drawn);
-  menu::ClearEditedMarks();
   Beep();
   return drawn;
 }
@@ -119,7 +120,6 @@ void RedrawPicture() {
   menu::DrawMenu(menu::MenuPart::Whole);
   const bool drawn = shell::DrawSurface(shell::DrawSound::Silent);
   live_view::SetPictureShown(drawn);
-  menu::ClearEditedMarks();
   // As the main loop does after every command.
   HideCursor();
   ShowTitleAsShown();

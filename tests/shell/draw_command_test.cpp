@@ -21,6 +21,7 @@
 #include "render/surface_lines.h"
 #include "render/view_transform.h"
 #include "support/in_process.h"
+#include "support/run_program.h"
 
 namespace {
 
@@ -141,6 +142,86 @@ TEST_F(DrawSurface, TheCacheKeepsComputedLines) {
   formula.edited = true;
   Draw();  // a new formula: everything again
   EXPECT_EQ(expr::SurfaceEvaluationCount(), first + 2u * 30 * 281 + 2u * 41 * 281);
+}
+
+// The cache holds lines of the definition they were computed from: a
+// definition that differs in the formula, a parameter line or the X or Y
+// range is computed again, also when no entry was marked edited (the marks
+// were cleared by a Draw that failed, or the definition came another way);
+// the rest of the definition only redraws.
+TEST_F(DrawSurface, TheCacheComputesAnotherDefinitionAgainWithoutEditedMarks) {
+  struct Case {
+    const char* what;
+    void (*change)();
+    bool computed;
+  };
+  static const auto axis = [](int item) -> menu::MenuItem& { return menu::SlotSubmenu(definition::kSlotAxes).items[item]; };
+  static const auto parameter = []() -> menu::MenuItem& { return menu::Slot(definition::kSlotFirstParameter).item; };
+  constexpr int kY = definition::kAxisItemsPerAxis;
+  constexpr int kZ = 2 * definition::kAxisItemsPerAxis;
+  const Case cases[] = {
+      {"X high", [] { axis(definition::kAxisHigh).realValue = 5.6; }, true},
+      {"X low", [] { axis(definition::kAxisLow).realValue = -1; }, true},
+      {"Y high", [] { axis(kY + definition::kAxisHigh).realValue = 5; }, true},
+      {"Y low", [] { axis(kY + definition::kAxisLow).realValue = -3; }, true},
+      {"the formula", [] { menu::SetItemText(menu::Slot(definition::kSlotFormula).item.text, "X*Y"); }, true},
+      {"a parameter's formula", [] { fixed_text::Copy(parameter().formulaText, "3.0"); }, true},
+      {"a parameter's name", [] { fixed_text::Copy(parameter().nameText, "K"); }, true},
+      {"Z low", [] { axis(kZ + definition::kAxisLow).realValue = -2; }, false},
+      {"X tick", [] { axis(definition::kAxisTick).realValue = 0.5; }, false},
+      {"an angle", [] { menu::SlotSubmenu(kSlotView).items[definition::kViewAngleX].realValue = 30; }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Start();
+    Draw();
+    const uint64_t first = expr::SurfaceEvaluationCount();
+    c.change();
+    Draw();
+    EXPECT_EQ(expr::SurfaceEvaluationCount() - first, c.computed ? 2u * 11 * 281 : 0u);
+  }
+}
+
+// A Draw that fails leaves what was edited before it to be computed by the
+// next Draw: the same screen as without the failure, from the menu and from
+// a live redraw.
+TEST(DrawAfterAFailedDraw, DrawsTheSurfaceOfTheDefinitionShown) {
+  const auto repeat = [](const std::string& key, int count) {
+    std::string keys;
+    for (int i = 0; i < count; ++i) keys += key;
+    return keys;
+  };
+  // Name, Draw, "Area X,Y,Z 軸" opened, X high 5.6 typed, down to Z low.
+  const std::string start = "{Enter}Zerlin{Enter}" + repeat("{Down}", 16) + "{Enter}" + repeat("{Up}", 15) +
+                            "{Enter}{Enter}5.6{Enter}" + repeat("{Down}", 9);
+  // "Area" closed, Erase, Draw.
+  const std::string end = "{Down}{Down}{Down}{Enter}" + repeat("{Down}", 15) + "{Down}{Enter}{Up}{Enter}";
+  struct Case {
+    const char* what;
+    std::string failing;  // Z low above Z high on the way
+    std::string direct;
+  };
+  const Case cases[] = {
+      {"Draw from the menu",
+       start + "{Enter}3{Enter}{Down}{Down}{Down}{Enter}" + repeat("{Down}", 15) + "{Enter}x" + repeat("{Up}", 15) +
+           "{Enter}" + repeat("{Down}", 9) + "{Enter}-1.1{Enter}" + end,
+       start + end},
+      // A wheel notch on X high redraws the picture, which fails.
+      {"a live redraw", start + "{Enter}3{Enter}{Wheel:130,248,1}x{Enter}-1.1{Enter}" + end,
+       "{Enter}Zerlin{Enter}" + repeat("{Down}", 16) + "{Enter}" + repeat("{Up}", 15) + "{Enter}{Enter}5.61{Enter}" +
+           repeat("{Down}", 9) + end},
+  };
+  int index = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = "draw_after_failed_draw_" + std::to_string(index++);
+    const test_support::ProgramRun failing = test_support::RunHeadless(name + "_failing", c.failing);
+    const test_support::ProgramRun direct = test_support::RunHeadless(name + "_direct", c.direct);
+    ASSERT_EQ(failing.exitStatus, 0) << failing.standardError;
+    ASSERT_EQ(direct.exitStatus, 0) << direct.standardError;
+    ASSERT_EQ(direct.screen.size(), 640u * 480u);
+    EXPECT_TRUE(failing.screen == direct.screen) << "failing:\n" << failing.Text() << "\ndirect:\n" << direct.Text();
+  }
 }
 
 TEST_F(DrawSurface, EStopsTheFirstFamily) {
