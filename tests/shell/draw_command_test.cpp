@@ -20,6 +20,7 @@
 #include "platform/platform.h"
 #include "render/surface_lines.h"
 #include "render/view_transform.h"
+#include "shell/shell.h"
 #include "support/in_process.h"
 #include "support/run_program.h"
 
@@ -167,6 +168,7 @@ TEST_F(DrawSurface, TheCacheComputesAnotherDefinitionAgainWithoutEditedMarks) {
       {"the formula", [] { menu::SetItemText(menu::Slot(definition::kSlotFormula).item.text, "X*Y"); }, true},
       {"a parameter's formula", [] { fixed_text::Copy(parameter().formulaText, "3.0"); }, true},
       {"a parameter's name", [] { fixed_text::Copy(parameter().nameText, "K"); }, true},
+      {"a parameter's start value", [] { parameter().realValue = 5; }, true},
       {"Z low", [] { axis(kZ + definition::kAxisLow).realValue = -2; }, false},
       {"X tick", [] { axis(definition::kAxisTick).realValue = 0.5; }, false},
       {"an angle", [] { menu::SlotSubmenu(kSlotView).items[definition::kViewAngleX].realValue = 30; }, false},
@@ -182,20 +184,21 @@ TEST_F(DrawSurface, TheCacheComputesAnotherDefinitionAgainWithoutEditedMarks) {
   }
 }
 
+std::string Repeat(const std::string& key, int count) {
+  std::string keys;
+  for (int i = 0; i < count; ++i) keys += key;
+  return keys;
+}
+
 // A Draw that fails leaves what was edited before it to be computed by the
 // next Draw: the same screen as without the failure, from the menu and from
 // a live redraw.
 TEST(DrawAfterAFailedDraw, DrawsTheSurfaceOfTheDefinitionShown) {
-  const auto repeat = [](const std::string& key, int count) {
-    std::string keys;
-    for (int i = 0; i < count; ++i) keys += key;
-    return keys;
-  };
   // Name, Draw, "Area X,Y,Z 軸" opened, X high 5.6 typed, down to Z low.
-  const std::string start = "{Enter}Zerlin{Enter}" + repeat("{Down}", 16) + "{Enter}" + repeat("{Up}", 15) +
-                            "{Enter}{Enter}5.6{Enter}" + repeat("{Down}", 9);
+  const std::string start = "{Enter}Zerlin{Enter}" + Repeat("{Down}", 16) + "{Enter}" + Repeat("{Up}", 15) +
+                            "{Enter}{Enter}5.6{Enter}" + Repeat("{Down}", 9);
   // "Area" closed, Erase, Draw.
-  const std::string end = "{Down}{Down}{Down}{Enter}" + repeat("{Down}", 15) + "{Down}{Enter}{Up}{Enter}";
+  const std::string end = "{Down}{Down}{Down}{Enter}" + Repeat("{Down}", 15) + "{Down}{Enter}{Up}{Enter}";
   struct Case {
     const char* what;
     std::string failing;  // Z low above Z high on the way
@@ -203,13 +206,13 @@ TEST(DrawAfterAFailedDraw, DrawsTheSurfaceOfTheDefinitionShown) {
   };
   const Case cases[] = {
       {"Draw from the menu",
-       start + "{Enter}3{Enter}{Down}{Down}{Down}{Enter}" + repeat("{Down}", 15) + "{Enter}x" + repeat("{Up}", 15) +
-           "{Enter}" + repeat("{Down}", 9) + "{Enter}-1.1{Enter}" + end,
+       start + "{Enter}3{Enter}{Down}{Down}{Down}{Enter}" + Repeat("{Down}", 15) + "{Enter}x" + Repeat("{Up}", 15) +
+           "{Enter}" + Repeat("{Down}", 9) + "{Enter}-1.1{Enter}" + end,
        start + end},
       // A wheel notch on X high redraws the picture, which fails.
       {"a live redraw", start + "{Enter}3{Enter}{Wheel:130,248,1}x{Enter}-1.1{Enter}" + end,
-       "{Enter}Zerlin{Enter}" + repeat("{Down}", 16) + "{Enter}" + repeat("{Up}", 15) + "{Enter}{Enter}5.61{Enter}" +
-           repeat("{Down}", 9) + end},
+       "{Enter}Zerlin{Enter}" + Repeat("{Down}", 16) + "{Enter}" + Repeat("{Up}", 15) + "{Enter}{Enter}5.61{Enter}" +
+           Repeat("{Down}", 9) + end},
   };
   int index = 0;
   for (const Case& c : cases) {
@@ -221,6 +224,31 @@ TEST(DrawAfterAFailedDraw, DrawsTheSurfaceOfTheDefinitionShown) {
     ASSERT_EQ(direct.exitStatus, 0) << direct.standardError;
     ASSERT_EQ(direct.screen.size(), 640u * 480u);
     EXPECT_TRUE(failing.screen == direct.screen) << "failing:\n" << failing.Text() << "\ndirect:\n" << direct.Text();
+  }
+}
+
+// An edit before a Draw that fails is still an edit for the next Draw: X
+// high typed again as it was computes the surface again, as it does
+// without the failure; so after a live redraw that fails.
+TEST(DrawAfterAFailedDraw, TheEditsBeforeItAreComputedByTheNext) {
+  // From Draw up to "Area X,Y,Z 軸" and back; in it from X high to Z low,
+  // and from Z low to its closing entry.
+  const std::string toArea = Repeat("{Up}", 15);
+  const std::string toDraw = Repeat("{Down}", 15);
+  const std::string toZLow = Repeat("{Down}", 9);
+  const std::string close = "{Down}{Down}{Down}{Enter}";
+  // With Z low 3 typed, on Z low.
+  const std::string failures[] = {
+      close + toDraw + "{Enter}x" + toArea + "{Enter}" + toZLow,
+      "{Wheel:130,280,1}x",  // X tick stepped
+  };
+  for (const std::string& failure : failures) {
+    SCOPED_TRACE(failure);
+    test_support::StartHeadless("{Enter}Zerlin{Enter}" + toDraw + "{Down}{Enter}" + toArea +
+                                "{Enter}{Enter}2.8{Enter}" + toZLow + "{Enter}3{Enter}" + failure +
+                                "{Enter}-1.1{Enter}" + close + toDraw + "{Enter}");
+    EXPECT_TRUE(test_support::RunUntilKeysUsedUp(shell::RunProgram));
+    EXPECT_EQ(expr::SurfaceEvaluationCount(), 2 * (2u * 11 * 281));
   }
 }
 
