@@ -234,6 +234,16 @@ TEST(BatchRender, DefinitionThatDoesNotCompileEndsWithStatusOneAndNoPicture) {
   EXPECT_NE(missing.run.standardError.find("no_such_file.fx"), std::string::npos) << missing.run.standardError;
 }
 
+// A --render PNG is a picture, not a screenshot, also when it fails.
+TEST(BatchRender, APngThatCannotBeWrittenIsAPictureNotWritten) {
+  const std::string path = OutputPath("no_such_folder/picture.png");
+  const ProgramRun run = RunWithArguments("batch_unwritable", {kExamples + "/saddle.fx", "--render", path});
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_NE(run.standardError.find("morvat: picture not written: cannot write " + path), std::string::npos)
+      << run.standardError;
+  EXPECT_EQ(run.standardError.find("screenshot"), std::string::npos) << run.standardError;
+}
+
 // Overflows at every point: the question is answered Y each time, so the
 // drawing goes on to the end, and what was asked is on standard error once.
 TEST(BatchRender, FloatingPointQuestionIsAnsweredYes) {
