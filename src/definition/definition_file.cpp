@@ -112,7 +112,6 @@ bool HasUtf8Mark(const std::string& bytes) { return bytes.compare(0, 3, "\xEF\xB
 // A file that is valid UTF-8 with something beyond ASCII in it (or that
 // starts with the UTF-8 byte-order mark) was written by a modern editor, or
 // is Shift-JIS whose bytes happen to form UTF-8 (see LoadDefinitionFile).
-
 Encoding DetectEncoding(const std::string& bytes) {
   if (HasUtf8Mark(bytes)) return Encoding::Utf8;
   bool beyondAscii = false;
