@@ -34,6 +34,8 @@ struct StartupState {
   StartupImage image;
   LoadStatus status{LoadStatus::NotLoaded};
   char versionTag[kVersionTagSize + 1]{};
+  int replacedLine{0};  // a line of the file whose control bytes were replaced, not yet noted
+  int notedLine{0};     // the line noted last
 };
 StartupState state;
 
@@ -58,13 +60,60 @@ bool IsLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); 
 bool IsNameCharacter(int c) { return IsLetter(c) || (c >= '0' && c <= '9') || c == '_'; }
 bool IsEnd(int c) { return c == text_reader::kEndOfFile || c == text_reader::kCtrlZ; }
 
+// A control byte other than tab in a text the program keeps would act on the
+// screen wherever the text is shown (and the definition could not be saved
+// again): when the file is read it is replaced by a visible character that
+// no formula accepts.
+constexpr char kControlByteStandIn = '?';
+
+bool IsControlByte(char c) {
+  const auto byte = static_cast<uint8_t>(c);
+  return (byte < 0x20 && byte != '\t') || byte == 0x7F;
+}
+
+bool HasControlByte(const char* text) {
+  for (; *text != '\0'; ++text)
+    if (IsControlByte(*text)) return true;
+  return false;
+}
+
+// Replaces the control bytes of a text that starts on `line` of the file;
+// WriteReplacementNote says so.
+void ReplaceControlBytes(char* text, size_t length, int line) {
+  for (size_t i = 0; i < length; ++i) {
+    if (!IsControlByte(text[i])) continue;
+    text[i] = kControlByteStandIn;
+    if (state.replacedLine == 0) state.replacedLine = line;
+  }
+}
+
+// After the loader's output for a text: a line saying that control bytes of
+// the file were replaced, once for each line of the file that had one.
+// `startLine` when the cursor is not at the start of a line.
+void WriteReplacementNote(bool startLine) {
+  const int line = state.replacedLine;
+  state.replacedLine = 0;
+  if (line == 0 || line == state.notedLine) return;
+  state.notedLine = line;
+  if (startLine) NewLine();
+  char number[16];
+  std::snprintf(number, sizeof number, " %d ", line);
+  WriteText(number);
+  WriteText(Sj("行目の制御文字を "));
+  console_text::WriteVisibleChar(static_cast<uint8_t>(kControlByteStandIn));
+  WriteLine(Sj(" に置き換えた"));
+}
+
 
 enum class Encoding { ShiftJis, Utf8 };
 
+bool HasUtf8Mark(const std::string& bytes) { return bytes.compare(0, 3, "\xEF\xBB\xBF") == 0; }
+
 // A file that is valid UTF-8 with something beyond ASCII in it (or that
-// starts with the UTF-8 byte-order mark) was written by a modern editor.
+// starts with the UTF-8 byte-order mark) was written by a modern editor, or
+// is Shift-JIS whose bytes happen to form UTF-8 (see LoadDefinitionFile).
 Encoding DetectEncoding(const std::string& bytes) {
-  if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) return Encoding::Utf8;
+  if (HasUtf8Mark(bytes)) return Encoding::Utf8;
   bool beyondAscii = false;
   for (size_t i = 0; i < bytes.size();) {
     const size_t length = cp932::Utf8SequenceLength(bytes, i);
@@ -93,9 +142,10 @@ const char* WideEncodingName(const std::string& bytes) {
 }
 
 // Converts a UTF-8 file to Shift-JIS. On a character Shift-JIS cannot hold,
-// returns false with its line number and code point.
+// returns false with its line number and code point; the bytes stay as they
+// were.
 bool ConvertUtf8File(std::string& bytes, int& badLine, uint32_t& badCodePoint) {
-  size_t i = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+  size_t i = HasUtf8Mark(bytes) ? 3 : 0;
   std::string converted;
   converted.reserve(bytes.size());
   int line = 1;
@@ -142,11 +192,13 @@ bool ReadLabel(TextFile& file, char (&label)[23]) {
   int c = text_reader::NextByte(file);
   while (!IsEnd(c) && c != '"' && c != '\'') c = text_reader::NextByte(file);
   if (IsEnd(c)) return false;
+  const int line = file.line;
   std::string text;
   for (c = text_reader::NextByte(file); c != '"' && c != '\''; c = text_reader::NextByte(file)) {
     if (IsEnd(c)) return false;
     text.push_back(static_cast<char>(c));
   }
+  ReplaceControlBytes(text.data(), text.size(), line);
   fixed_text::Copy(label, kLabelBytes, text.c_str(), text.size());
   label[kLabelBytes] = '\0';
   return true;
@@ -164,6 +216,7 @@ bool ReadAxis(TextFile& file, AxisSetting& axis) {
   WriteText(" ");
   WriteVisible(axis.label, sizeof axis.label);
   NewLine();
+  WriteReplacementNote(false);
   return true;
 }
 
@@ -189,6 +242,7 @@ ParameterRead ReadParameter(TextFile& file, ParameterEntry& parameter) {
   int c = text_reader::NextByte(file);
   while (!IsEnd(c) && !IsLetter(c)) c = text_reader::NextByte(file);
   if (IsEnd(c)) return ParameterRead::NoneLeft;
+  const int line = file.line;
   std::string name(1, static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c));
   int ending = 0;
   for (;;) {
@@ -208,6 +262,7 @@ ParameterRead ReadParameter(TextFile& file, ParameterEntry& parameter) {
       if (formula.size() > kFormulaChars) EndWithParameterError(" 係数式記述エラー:", name, &formula);
     }
   }
+  ReplaceControlBytes(formula.data(), formula.size(), line);
   fixed_text::Copy(parameter.name, name.c_str(), name.size());
   fixed_text::Copy(parameter.formula, formula.c_str(), formula.size());
   return ParameterRead::Read;
@@ -220,8 +275,8 @@ ParameterRead ReadParameter(TextFile& file, ParameterEntry& parameter) {
 //   ;zerlin name K NAME          the K-th parameter (from 0) is named NAME
 // A name line keeps a name that the parameter's own line cannot (C:, or a
 // lower-case first letter). The numbers must lie within the limits of their
-// menu entries; a line that starts ";zerlin " and is none of these is
-// reported and skipped.
+// menu entries; a line that starts ";zerlin " and is none of these (or holds
+// a control byte, which the writer never writes) is reported and skipped.
 struct SettingLines {
   char names[kParameterCount][sizeof ParameterEntry::name]{};
 };
@@ -260,7 +315,7 @@ bool SettingYesNo(const std::string& word, bool& value) {
 
 void ReadSettingLine(const char* line) {
   if (std::strncmp(line, ";zerlin ", 8) != 0) return;
-  const std::vector<std::string> words = SettingWords(line + 8);
+  const std::vector<std::string> words = HasControlByte(line) ? std::vector<std::string>{} : SettingWords(line + 8);
   const std::string key = words.empty() ? "" : words[0];
   const size_t count = words.size();
   ViewSetting& view = state.image.view;
@@ -288,7 +343,8 @@ void ReadSettingLine(const char* line) {
     fixed_text::Copy(settingLines.names[a], words[2].c_str());
   } else {
     WriteText(Sj(" 設定行を無視:"));
-    WriteLine(line);
+    WriteVisible(line);
+    NewLine();
   }
 }
 
@@ -308,7 +364,9 @@ LoadStatus ReadDefinition(TextFile& file) {
   // The formula line: the first line that is not a comment.
   char line[kLineBufferSize];
   text_reader::LineResult result;
+  int formulaLine = 0;
   do {
+    formulaLine = file.line;
     result = text_reader::ReadLine(file, line, sizeof line);
     if (result == text_reader::LineResult::AtEnd) return LoadStatus::ReadError;
     ReadSettingLine(line);
@@ -316,9 +374,11 @@ LoadStatus ReadDefinition(TextFile& file) {
   size_t firstNonBlank = 0;
   while (line[firstNonBlank] == ' ') ++firstNonBlank;
   fixed_text::Copy(image.formula, line + firstNonBlank);
+  ReplaceControlBytes(image.formula, fixed_text::Length(image.formula), formulaLine);
   WriteText(Sj(" 関数="));
   WriteVisible(image.formula);
   NewLine();
+  WriteReplacementNote(false);
   if (result == text_reader::LineResult::Full) text_reader::SkipRestOfLine(file);
 
   WriteLine(Sj(" X,Y,Z data 読み込み"));
@@ -347,6 +407,7 @@ LoadStatus ReadDefinition(TextFile& file) {
       Beep();
       return slot == 0 ? LoadStatus::ReadError : LoadStatus::Loaded;
     }
+    WriteReplacementNote(true);
   }
   return LoadStatus::Loaded;
 }
@@ -355,6 +416,8 @@ LoadStatus ReadDefinition(TextFile& file) {
 
 LoadStatus LoadDefinitionFile() {
   state.image = StartupImage{};
+  state.replacedLine = 0;
+  state.notedLine = 0;
   StartSettingLines();
   std::string name;
   if (dos::ArgumentCount() >= 1) {
@@ -383,7 +446,13 @@ LoadStatus LoadDefinitionFile() {
   if (DetectEncoding(file.bytes) == Encoding::Utf8) {
     int badLine = 0;
     uint32_t badCodePoint = 0;
-    if (!ConvertUtf8File(file.bytes, badLine, badCodePoint)) {
+    if (!ConvertUtf8File(file.bytes, badLine, badCodePoint) && !HasUtf8Mark(file.bytes)) {
+      // Without the mark UTF-8 was a guess, and a wrong one: the file is
+      // Shift-JIS, which reads any bytes.
+      std::fprintf(stderr,
+                   "morvat: %s is read as Shift-JIS: as UTF-8, line %d would hold U+%04X, which Shift-JIS has not\n",
+                   path.c_str(), badLine, static_cast<unsigned>(badCodePoint));
+    } else if (badLine > 0) {
       char detail[64];
       std::snprintf(detail, sizeof detail, " %d ", badLine);
       char codePoint[16];

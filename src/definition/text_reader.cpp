@@ -21,7 +21,9 @@ bool IsEnd(int c) { return c == kEndOfFile || c == kCtrlZ; }
 
 int NextByte(TextFile& file) {
   if (file.position >= file.bytes.size()) return kEndOfFile;
-  return static_cast<uint8_t>(file.bytes[file.position++]);
+  const int c = static_cast<uint8_t>(file.bytes[file.position++]);
+  if (c == '\n' || c == kRecordSeparator || (c == '\r' && PeekByte(file) != '\n')) ++file.line;
+  return c;
 }
 
 int PeekByte(const TextFile& file) {

@@ -11,13 +11,15 @@ namespace text_reader {
 struct TextFile {
   std::string bytes;
   size_t position{0};
+  int line{1};  // the line of the file the next byte is on
 };
 
 constexpr int kEndOfFile = -1;
 constexpr uint8_t kCtrlZ = 0x1A;        // also the end of the file
 constexpr uint8_t kRecordSeparator = 30;  // ends a line like CR
 
-// The next byte, or kEndOfFile.
+// The next byte, or kEndOfFile. A line ends with LF, with CR that has no LF
+// after it, or with code 30.
 int NextByte(TextFile& file);
 int PeekByte(const TextFile& file);
 

@@ -52,21 +52,26 @@ struct PlatformState {
 };
 PlatformState state;
 
-bool ParseClock(const std::string& text, std::tm& clock) {
+enum class ClockText { Clock, NotAClock, NoSuchDay };
+
+ClockText ReadClock(const std::string& text, std::tm& clock) {
   int year = 0, month = 0, day = 0, hour = 0, minute = 0;
   char tail = 0;
   if (std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d%c", &year, &month, &day, &hour, &minute, &tail) != 5)
-    return false;
+    return ClockText::NotAClock;
   if (year < 1900 || month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || hour < 0 ||
       minute < 0)
-    return false;
+    return ClockText::NotAClock;
+  const bool leapYear = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  const int daysInMonth[12] = {31, leapYear ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (day > daysInMonth[month - 1]) return ClockText::NoSuchDay;
   clock = std::tm{};
   clock.tm_year = year - 1900;
   clock.tm_mon = month - 1;
   clock.tm_mday = day;
   clock.tm_hour = hour;
   clock.tm_min = minute;
-  return true;
+  return ClockText::Clock;
 }
 
 display_list::Background VectorBackground() {
@@ -79,7 +84,7 @@ void Reset(const Options& options) {
   state.options = options;
   state.screenshotFailed = false;
   state.arguments.clear();
-  state.fixedClock = !options.clock.empty() && ParseClock(options.clock, state.clock);
+  state.fixedClock = !options.clock.empty() && ReadClock(options.clock, state.clock) == ClockText::Clock;
   state.beepCount = 0;
   state.shownOverlay = Overlay{};
   state.lastRefresh = Clock::time_point{};
@@ -112,9 +117,19 @@ void Start(const Options& options, const std::vector<std::string>& arguments) {
   interruption::Install();
 }
 
-bool IsClockText(const std::string& text) {
+bool CheckClockText(const std::string& text, std::string& error) {
   std::tm clock{};
-  return ParseClock(text, clock);
+  switch (ReadClock(text, clock)) {
+    case ClockText::Clock:
+      return true;
+    case ClockText::NotAClock:
+      error = "wants \"YYYY-MM-DD HH:MM\"";
+      return false;
+    case ClockText::NoSuchDay:
+      error = "wants a day that exists";
+      return false;
+  }
+  return false;
 }
 
 void StartWithOptions(const Options& options, int argumentCount, const char* const* arguments) {
@@ -196,12 +211,20 @@ void KeyScriptUsedUp() {
   EndRun(0);
 }
 
+namespace {
+
+// The screen as PNG, each pixel a sharp block of scale x scale, made row by
+// row as it is written.
+bool WriteScreenPng(const std::string& path, int scale, std::string& error) {
+  return png_writer::WriteIndexed(path, framebuffer::Pixels(), framebuffer::kWidthPx, framebuffer::kHeightPx, error,
+                                  scale);
+}
+
+}  // namespace
+
 bool WriteScreenshot(const std::string& path, int scale) {
   std::string error;
-  // Each pixel a sharp block of scale x scale, made row by row as it is
-  // written.
-  if (!png_writer::WriteIndexed(path, framebuffer::Pixels(), framebuffer::kWidthPx, framebuffer::kHeightPx, error,
-                                scale)) {
+  if (!WriteScreenPng(path, scale, error)) {
     std::fprintf(stderr, "morvat: screenshot not written: %s\n", error.c_str());
     state.screenshotFailed = true;
     return false;
@@ -211,9 +234,11 @@ bool WriteScreenshot(const std::string& path, int scale) {
 
 bool WritePicture(const std::string& path, int pngScale) {
   vector_picture::Format format;
-  if (!vector_file::FormatOfPath(path, format)) return WriteScreenshot(path, pngScale);
   std::string error;
-  if (!vector_file::WriteScreen(path, format, VectorBackground(), kProgramVersion, error)) {
+  const bool written = vector_file::FormatOfPath(path, format)
+                           ? vector_file::WriteScreen(path, format, VectorBackground(), kProgramVersion, error)
+                           : WriteScreenPng(path, pngScale, error);
+  if (!written) {
     std::fprintf(stderr, "morvat: picture not written: %s\n", error.c_str());
     return false;
   }

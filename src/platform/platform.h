@@ -37,8 +37,9 @@ void HandOverRunsThatNeedModules(const Options& options, char** argv);
 // SIGTERM handled as the end of the run.
 void Start(const Options& options, const std::vector<std::string>& arguments);
 
-// True for a "YYYY-MM-DD HH:MM" that --clock can fix the clock at.
-bool IsClockText(const std::string& text);
+// True for a "YYYY-MM-DD HH:MM" of a day that exists, which --clock can fix
+// the clock at; else false with what --clock wants ("wants ...").
+bool CheckClockText(const std::string& text, std::string& error);
 
 // True for a key script a headless run can play; else false with the reason.
 bool CheckKeyScript(const std::string& script, std::string& error);

@@ -68,7 +68,9 @@ namespace {
 // A sample of a line with the view at hand; made part of the loop over a
 // line's samples.
 [[gnu::always_inline]] inline void Plot(const ViewTransform& view, int colour, double x, double y, double z) {
-  if (z <= view.zLow || z >= view.zHigh) {
+  // Written so that a value that is no number (after an invalid operation
+  // the user chose to go on from) is outside the range too.
+  if (!(z > view.zLow && z < view.zHigh)) {
     state.pen = PenState::PenUp;
     return;
   }

@@ -127,8 +127,9 @@ int ReadCommandLine(int argc, char** argv, CommandLine& commandLine) {
     } else if (argument == "--printer") {
       options.printerPath = value;
     } else if (argument == "--clock") {
-      if (!platform::IsClockText(value)) {
-        std::fprintf(stderr, "morvat: --clock wants \"YYYY-MM-DD HH:MM\", not \"%s\"\n", value.c_str());
+      std::string error;
+      if (!platform::CheckClockText(value, error)) {
+        std::fprintf(stderr, "morvat: --clock %s, not \"%s\"\n", error.c_str(), value.c_str());
         return 2;
       }
       options.clock = value;

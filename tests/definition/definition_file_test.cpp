@@ -109,6 +109,51 @@ TEST(DefinitionFile, Utf8FilesAreConvertedAndShiftJisFilesReadAsTheyAre) {
   EXPECT_EQ(Text(definition::TheStartupImage().axes[2].label, 23), Sj("高さ"));
 }
 
+// Control bytes other than tab in the texts the file gives (the formula, the
+// labels, the parameter formulas) become "?", which no formula accepts, and
+// the loader notes each line that had one once. Ctrl-Z still ends the file.
+TEST(DefinitionFile, ControlBytesOfItsTextsAreReplacedAndEachLineNotedOnce) {
+  const std::string file =
+      "X\x1b[2J\x7f\r\n1 0 1 'a\x01\r\nb'\r\n1 0 1 'y\tz'\r\n1 0 1 'z'\r\n-60 60\r\nA=1\x02,B=\x1e\r\nC=3\r\n\x1a";
+  ASSERT_EQ(Load("control.fx", file), LoadStatus::Loaded);
+  const StartupImage& image = definition::TheStartupImage();
+  EXPECT_EQ(Formula(image), "X?[2J?");
+  EXPECT_EQ(Text(image.axes[0].label, 23), "a???b");  // a label may run over a line end
+  EXPECT_EQ(Text(image.axes[1].label, 23), "y\tz");
+  EXPECT_EQ(ParameterFormula(image, 0), "1?");
+  EXPECT_EQ(ParameterFormula(image, 1), "?");
+  EXPECT_EQ(Name(image, 2), "C");
+  EXPECT_EQ(ParameterFormula(image, 2), "3");
+  std::string screen;
+  for (int row = 0; row < 25; ++row) screen += ScreenRow(row) + "\n";
+  const auto count = [&](const std::string& text) {
+    int n = 0;
+    for (size_t at = screen.find(text); at != std::string::npos; at = screen.find(text, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("行目の制御文字を ? に置き換えた"), 3) << screen;
+  for (const char* line : {" 1 行目の制御文字", " 2 行目の制御文字", " 7 行目の制御文字"}) {
+    EXPECT_EQ(count(line), 1) << line << "\n" << screen;
+  }
+  EXPECT_NE(screen.find(" 関数=X?[2J?\n 1 行目"), std::string::npos) << screen;
+
+  // A DOS file's closing Ctrl-Z is only its end.
+  ASSERT_EQ(Load("ctrl_z.fx", Example("\r\n") + "\x1a"), LoadStatus::Loaded);
+  ExpectExample(definition::TheStartupImage());
+  for (int row = 0; row < 25; ++row) EXPECT_EQ(ScreenRow(row).find("制御文字"), std::string::npos) << row;
+}
+
+// Half-width katakana in Shift-JIS can be UTF-8 too ("ﾃｽﾄｱ" is C3 BD C4 B1,
+// "ýı" in UTF-8); a file that Shift-JIS cannot hold as UTF-8 is Shift-JIS.
+TEST(DefinitionFile, AFileWhoseUtf8ReadingShiftJisCannotHoldIsReadAsShiftJis) {
+  const std::string label = "\xC3\xBD\xC4\xB1";
+  ASSERT_EQ(Load("katakana.fx", "A*Sin(X)\r\n2.8, 0.0, 1 \"" + label + "\"\r\n4 -2 1 'Y'\r\n2 -1 1 'Z'\r\n-60 60\r\nA=2\r\n"),
+            LoadStatus::Loaded);
+  EXPECT_EQ(Text(definition::TheStartupImage().axes[0].label, 23), label);
+  EXPECT_EQ(Text(definition::TheStartupImage().axes[0].label, 23), cp932::FromUtf8("ﾃｽﾄｱ"));
+  EXPECT_EQ(ParameterFormula(definition::TheStartupImage(), 0), "2");
+}
+
 struct ParameterCase {
   const char* lines;  // after the axes and angles
   const char* name0;

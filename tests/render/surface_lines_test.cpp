@@ -60,6 +60,24 @@ TEST(SurfaceLines, PointsOutsideTheZRangeBreakTheLine) {
   EXPECT_EQ(CountColour(9), 0);
 }
 
+// A value that is no number lies in no range: not drawn, and the line breaks
+// there, also in the loop over a whole line.
+TEST(SurfaceLines, AValueThatIsNoNumberBreaksTheLineAsOneOutsideTheRange) {
+  SetUpView();
+  const double x[] = {0, 50, 100, 150, 200, 250};
+  const double y[] = {0, 0, 0, 0, 0, 0};
+  const double z[] = {0, 10, NAN, 0, 10, 20};
+  render::BeginSurfaceLine();
+  render::PlotSurfacePoints(9, x, y, z, 3, false);
+  EXPECT_EQ(render::CurrentPenState(), render::PenState::PenUp);
+  render::PlotSurfacePoints(9, x + 3, y, z + 3, 3, false);
+  int top = 0;  // pixels above the Z range (z = 100 is row 300 - 200 cos 60)
+  for (int row = 0; row < 195; ++row)
+    for (int column = 0; column < 640; ++column) top += graphics::ReadPixel(column, row) != 0;
+  EXPECT_EQ(top, 0);
+  EXPECT_GT(CountColour(9), 0);  // the last run is drawn
+}
+
 TEST(SurfaceLines, ALineBetweenTheHorizonsIsHidden) {
   SetUpView();
   auto line = [](int colour, double z) {

@@ -234,6 +234,16 @@ TEST(BatchRender, DefinitionThatDoesNotCompileEndsWithStatusOneAndNoPicture) {
   EXPECT_NE(missing.run.standardError.find("no_such_file.fx"), std::string::npos) << missing.run.standardError;
 }
 
+// A --render PNG is a picture, not a screenshot, also when it fails.
+TEST(BatchRender, APngThatCannotBeWrittenIsAPictureNotWritten) {
+  const std::string path = OutputPath("no_such_folder/picture.png");
+  const ProgramRun run = RunWithArguments("batch_unwritable", {kExamples + "/saddle.fx", "--render", path});
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_NE(run.standardError.find("morvat: picture not written: cannot write " + path), std::string::npos)
+      << run.standardError;
+  EXPECT_EQ(run.standardError.find("screenshot"), std::string::npos) << run.standardError;
+}
+
 // Overflows at every point: the question is answered Y each time, so the
 // drawing goes on to the end, and what was asked is on standard error once.
 TEST(BatchRender, FloatingPointQuestionIsAnsweredYes) {
@@ -247,6 +257,30 @@ TEST(BatchRender, FloatingPointQuestionIsAnsweredYes) {
       << messages;
   EXPECT_NE(messages.find("more times)\n"), std::string::npos);
   EXPECT_NE(messages.find("morvat: 実数オーバーフローがあった\n"), std::string::npos);
+}
+
+// After Y to the question about an invalid operation the values are not
+// numbers; such a point is not drawn, as one outside the Z range is not: the
+// title line and the two rows below it are those of a surface wholly above the
+// range (the frame's back edge reaches into them), with no line up to them.
+TEST(BatchRender, PointsThatAreNoNumbersAreNotDrawn) {
+  const std::string file = WriteFixture("not_a_number.fx", "2*Sin(X)*Cos(Y)^2\n2.8, 0, 1 \"X\"\n4, -2, 1 \"Y\"\n2.2, -1.1, 1 \"Z\"\n-60 60\nA=1\n");
+  const Batch none = RunBatch("batch_no_surface", {file, "--formula", "100"});
+  ASSERT_TRUE(none.written);
+  for (const char* formula : {"ASin(X)", "ASin(2)*X", "Exp(X*1000)-Exp(X*1000)"}) {
+    SCOPED_TRACE(formula);
+    const Batch batch = RunBatch("batch_not_a_number", {file, "--formula", formula});
+    ASSERT_TRUE(batch.written) << batch.run.standardError;
+    EXPECT_NE(batch.run.standardError.find("answered Y"), std::string::npos) << batch.run.standardError;
+    int differing = 0;
+    for (int y = 0; y < 48; ++y) {
+      for (int x = y < 16 ? 0 : 240; x < 640; ++x) {  // right of the formula
+        const size_t at = static_cast<size_t>(y) * 640 + static_cast<size_t>(x);
+        differing += batch.image.indices[at] != none.image.indices[at];
+      }
+    }
+    EXPECT_EQ(differing, 0);
+  }
 }
 
 // An axis name with a character the font has no pattern for: the window

@@ -182,7 +182,26 @@ TEST(Program, LongOptions) {
   const ProgramRun badKeys = RunWithArguments("bad_keys", {"--headless", "--keys", "{Nope}"});
   EXPECT_EQ(badKeys.exitStatus, 2);
   EXPECT_NE(badKeys.standardError.find("{Nope}"), std::string::npos);
-  EXPECT_EQ(RunWithArguments("bad_clock", {"--headless", "--clock", "yesterday"}).exitStatus, 2);
+  struct ClockCase {
+    const char* clock;
+    const char* refusal;  // null: taken
+  };
+  const ClockCase clocks[] = {
+      {"yesterday", "--clock wants \"YYYY-MM-DD HH:MM\", not \"yesterday\""},
+      {"2026-02-30 10:00", "--clock wants a day that exists, not \"2026-02-30 10:00\""},
+      {"2026-04-31 10:00", "--clock wants a day that exists"},
+      {"2100-02-29 10:00", "--clock wants a day that exists"},
+      {"2024-02-29 10:00", nullptr},
+      {"2000-02-29 23:59", nullptr},
+  };
+  for (const ClockCase& c : clocks) {
+    SCOPED_TRACE(c.clock);
+    const ProgramRun run = RunWithArguments("clock", {"--headless", "--clock", c.clock, "--keys", ""});
+    EXPECT_EQ(run.exitStatus, c.refusal != nullptr ? 2 : 0) << run.standardError;
+    if (c.refusal != nullptr) {
+      EXPECT_NE(run.standardError.find(std::string("morvat: ") + c.refusal), std::string::npos) << run.standardError;
+    }
+  }
 }
 
 TEST(Program, ScreenshotsAtPointsOfTheScript) {

@@ -1,7 +1,8 @@
 #pragma once
-// What every PNG the program and its tools write shares with libpng: the
+// What a tool that writes its PNGs with libpng (escp2png) needs beside it: the
 // error report that libpng's callbacks leave before they jump back, and the
-// compression made for pictures that are mostly one colour.
+// compression made for pictures that are mostly one colour. The program's
+// own screen PNGs come from its own encoder (png_writer.h), not libpng.
 
 #include <png.h>
 #include <zlib.h>
