@@ -58,6 +58,7 @@ enum PageEventKind {
   kPageSaveDefinition = 6,
   kPagePointerButton = 7,
   kPageWheel = 8,
+  kPageSaveScreen = 9,
 };
 
 constexpr std::array<uint32_t, 16> MakeCanvasColours() {
@@ -150,6 +151,9 @@ class PageFrontEnd final : public FrontEnd {
           break;
         case kPageQuit:
           events.push_back(InputEvent::Of(InputEvent::Kind::Quit));
+          break;
+        case kPageSaveScreen:
+          events.push_back(InputEvent::Of(InputEvent::Kind::SaveScreen));
           break;
         case kPageSaveScreenAsSvg:
           events.push_back(InputEvent::Of(InputEvent::Kind::SaveScreenAsSvg));

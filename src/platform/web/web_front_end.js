@@ -1,9 +1,9 @@
 // The page's side of the web front end (web_front_end.cpp): the screen on a
 // canvas, the cursor and the pointer over it, keys, typed text and the mouse
 // as events, tones through Web Audio, the printer as a device of the page
-// whose stream is offered as a download with a picture of the paper, F12
-// saving the screen as a PNG download, and the files the program saves in
-// its folder (F2's definition) handed to the browser as downloads.
+// whose stream is offered as a download with a picture of the paper, and the
+// files the program saves in its folder (F2's definition, F12's screen)
+// handed to the browser as downloads.
 //
 // The page (index.html) gives the elements by id: zerlin-screen (where the
 // screen goes), zerlin-note (a line for short notes) and zerlin-printout
@@ -29,6 +29,7 @@ var ZerlinPageLibrary = {
     SAVE_DEFINITION: 6,
     POINTER_BUTTON: 7,
     WHEEL: 8,
+    SAVE_SCREEN: 9,
     // A wheel's notch, as the browsers count: 120 in wheelDeltaY; else three
     // lines, a page, or 100 pixels of deltaY.
     WHEEL_DELTA: 120,
@@ -90,7 +91,6 @@ var ZerlinPageLibrary = {
     printerLength: 0,
     printerChanged: false,
     printerUrl: null,
-    screenUrl: null,
     noteTimer: null,
 
     // Runs `f` as a task of its own, soon: after the present task, without
@@ -329,7 +329,7 @@ var ZerlinPageLibrary = {
       event.preventDefault();
       if (kind === 1) page.push({ kind: page.KEY, code: code });
       else if (kind === 2) page.push({ kind: page.EXTENDED_KEY, code: code });
-      else if (kind === 3) page.saveScreen();
+      else if (kind === 3) page.push({ kind: page.SAVE_SCREEN });
       else if (kind === 4) page.toggleFullScreen();
       else if (kind === 5) page.push({ kind: page.SAVE_SCREEN_AS_SVG });
       else if (kind === 6) page.push({ kind: page.SAVE_DEFINITION });
@@ -638,82 +638,6 @@ var ZerlinPageLibrary = {
       line.textContent = text;
       if (page.noteTimer) clearTimeout(page.noteTimer);
       page.noteTimer = setTimeout(function() { line.textContent = ''; }, page.NOTE_MS);
-    },
-
-    crcTable: null,
-    crc32: function(bytes, start, end) {
-      var page = ZerlinPage;
-      if (!page.crcTable) {
-        page.crcTable = new Int32Array(256);
-        for (var n = 0; n < 256; ++n) {
-          var c = n;
-          for (var k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
-          page.crcTable[n] = c;
-        }
-      }
-      var crc = -1;
-      for (var i = start; i < end; ++i) crc = page.crcTable[(crc ^ bytes[i]) & 0xff] ^ (crc >>> 8);
-      return (crc ^ -1) >>> 0;
-    },
-
-    // The screen as an 8-bit indexed PNG whose palette is the 16 colours in
-    // colour-number order, as the program's screenshots are.
-    screenPng: function(colourNumbers) {
-      var page = ZerlinPage;
-      var rows = new Uint8Array(page.HEIGHT * (page.WIDTH + 1));
-      for (var y = 0; y < page.HEIGHT; ++y) {
-        rows.set(colourNumbers.subarray(y * page.WIDTH, (y + 1) * page.WIDTH), y * (page.WIDTH + 1) + 1);
-      }
-      var deflated = new Blob([rows]).stream().pipeThrough(new CompressionStream('deflate'));
-      return new Response(deflated).arrayBuffer().then(function(compressed) {
-        var palette = new Uint8Array(48);
-        for (var i = 0; i < 16; ++i) {
-          palette[3 * i] = page.palette[i] >> 16 & 0xff;
-          palette[3 * i + 1] = page.palette[i] >> 8 & 0xff;
-          palette[3 * i + 2] = page.palette[i] & 0xff;
-        }
-        var header = new Uint8Array(13);
-        var view = new DataView(header.buffer);
-        view.setUint32(0, page.WIDTH);
-        view.setUint32(4, page.HEIGHT);
-        header.set([8, 3, 0, 0, 0], 8);
-        var parts = [new Uint8Array([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a])];
-        [['IHDR', header], ['PLTE', palette], ['IDAT', new Uint8Array(compressed)], ['IEND', new Uint8Array(0)]]
-            .forEach(function(chunk) {
-              var data = chunk[1];
-              var whole = new Uint8Array(12 + data.length);
-              var chunkView = new DataView(whole.buffer);
-              chunkView.setUint32(0, data.length);
-              for (var c = 0; c < 4; ++c) whole[4 + c] = chunk[0].charCodeAt(c);
-              whole.set(data, 8);
-              chunkView.setUint32(8 + data.length, page.crc32(whole, 4, 8 + data.length));
-              parts.push(whole);
-            });
-        return new Blob(parts, { type: 'image/png' });
-      });
-    },
-
-    // F12 (or Print Screen): the screen as the program drew it (no cursor,
-    // no pointer), downloaded as zerlin-YYYY-MM-DD-HHMMSS.png.
-    saveScreen: function() {
-      var page = ZerlinPage;
-      var now = new Date();
-      var two = function(n) { return ('0' + n).slice(-2); };
-      var name = 'zerlin-' + now.getFullYear() + '-' + two(now.getMonth() + 1) + '-' + two(now.getDate()) + '-' +
-                 two(now.getHours()) + two(now.getMinutes()) + two(now.getSeconds()) + '.png';
-      page.screenPng(page.colourNumbers.slice()).then(function(blob) {
-        if (page.screenUrl) URL.revokeObjectURL(page.screenUrl);
-        page.screenUrl = URL.createObjectURL(blob);
-        var link = document.createElement('a');
-        link.href = page.screenUrl;
-        link.download = name;
-        document.body.appendChild(link);
-        link.click();
-        link.remove();
-        page.note('screen saved as ' + name);
-      }, function(error) {
-        page.note('screen not saved: ' + error);
-      });
     },
 
     toggleFullScreen: function() {
