@@ -13,23 +13,13 @@
 var ZerlinPageLibrary = {
   $ZerlinPage__deps: ['$FS'],
   $ZerlinPage: {
-    WIDTH: 640,
-    HEIGHT: 480,
-    CELL_WIDTH: 8,
-    CELL_HEIGHT: 16,
+    // The screen's and a cell's size (WIDTH, HEIGHT, CELL_WIDTH,
+    // CELL_HEIGHT), the pointer's shape (POINTER_SHAPE: rows of B for the
+    // black outline, W for the white inside, a space where the picture shows
+    // through), the kinds of events (KEY, TEXT, ...) and of the answers to a
+    // key (ANSWER_...) come from the program when the page opens.
     BLINK_MS: 500,
     NOTE_MS: 5000,
-    // Kinds of events (PageEventKind of web_front_end.cpp).
-    KEY: 0,
-    EXTENDED_KEY: 1,
-    TEXT: 2,
-    POINTER_MOTION: 3,
-    QUIT: 4,
-    SAVE_SCREEN_AS_SVG: 5,
-    SAVE_DEFINITION: 6,
-    POINTER_BUTTON: 7,
-    WHEEL: 8,
-    SAVE_SCREEN: 9,
     // A wheel's notch, as the browsers count: 120 in wheelDeltaY; else three
     // lines, a page, or 100 pixels of deltaY.
     WHEEL_DELTA: 120,
@@ -37,10 +27,6 @@ var ZerlinPageLibrary = {
     WHEEL_PIXELS: 100,
     // A part of a notch (a touchpad's) left over longer than this is dropped.
     WHEEL_PAUSE_MS: 400,
-    // The mouse pointer, tip at the top left: B the black outline, W the
-    // white inside, a space lets the picture show through.
-    POINTER_SHAPE: ['B', 'BB', 'BWB', 'BWWB', 'BWWWB', 'BWWWWB', 'BWWWWWB', 'BWWWBBBB', 'BWBWB', 'BB BWB', 'B  BWB',
-                    '    BB'],
 
     events: [],
     waiter: null,
@@ -325,14 +311,14 @@ var ZerlinPageLibrary = {
       var answer = _zerlin_page_classify_key(event.ctrlKey ? 1 : 0, event.altKey ? 1 : 0, event.shiftKey ? 1 : 0);
       var kind = answer >> 8;
       var code = answer & 0xff;
-      if (kind === 0) return;  // its text, if any, comes as input
+      if (kind === page.ANSWER_NONE) return;  // its text, if any, comes as input
       event.preventDefault();
-      if (kind === 1) page.push({ kind: page.KEY, code: code });
-      else if (kind === 2) page.push({ kind: page.EXTENDED_KEY, code: code });
-      else if (kind === 3) page.push({ kind: page.SAVE_SCREEN });
-      else if (kind === 4) page.toggleFullScreen();
-      else if (kind === 5) page.push({ kind: page.SAVE_SCREEN_AS_SVG });
-      else if (kind === 6) page.push({ kind: page.SAVE_DEFINITION });
+      if (kind === page.ANSWER_BYTE) page.push({ kind: page.KEY, code: code });
+      else if (kind === page.ANSWER_EXTENDED_KEY) page.push({ kind: page.EXTENDED_KEY, code: code });
+      else if (kind === page.ANSWER_SAVE_SCREEN) page.push({ kind: page.SAVE_SCREEN });
+      else if (kind === page.ANSWER_TOGGLE_FULL_SCREEN) page.toggleFullScreen();
+      else if (kind === page.ANSWER_SAVE_SCREEN_AS_SVG) page.push({ kind: page.SAVE_SCREEN_AS_SVG });
+      else if (kind === page.ANSWER_SAVE_DEFINITION) page.push({ kind: page.SAVE_DEFINITION });
     },
 
     onInput: function(event) {
@@ -655,6 +641,7 @@ var ZerlinPageLibrary = {
     var page = ZerlinPage;
     if (page.opened) return;
     page.opened = true;
+    Object.assign(page, JSON.parse(UTF8ToString(_zerlin_page_facts())));
     var paletteAddress = _zerlin_page_palette();
     page.palette = Array.prototype.slice.call(HEAPU32.subarray(paletteAddress >> 2, (paletteAddress >> 2) + 16));
     page.build();
