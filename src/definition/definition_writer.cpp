@@ -1,7 +1,6 @@
 #include "definition/definition_writer.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +10,7 @@
 #include "definition/definition_file.h"
 #include "definition/definition_screens.h"
 #include "text/fixed_text.h"
+#include "text/number_text.h"
 #include "platform/cp932.h"
 #include "platform/files.h"
 
@@ -66,10 +66,10 @@ bool EqualIgnoringCase(const std::string& a, const std::string& b) {
 
 // The shortest text that reads back to the same double.
 bool AppendNumber(std::string& out, double value) {
-  if (!std::isfinite(value)) return false;
   char text[32];
-  const std::to_chars_result result = std::to_chars(text, text + sizeof text, value);
-  out.append(text, result.ptr);
+  char* end = number_text::WriteShortest(text, text + sizeof text, value);
+  if (end == nullptr) return false;
+  out.append(text, end);
   return true;
 }
 

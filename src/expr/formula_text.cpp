@@ -1,9 +1,9 @@
 #include "expr/formula_text.h"
 
-#include <charconv>
 #include <cstring>
 
 #include "text/fixed_text.h"
+#include "text/number_text.h"
 
 namespace expr {
 namespace {
@@ -34,8 +34,8 @@ bool ReadFormulaNumber(const char* text, size_t length, double& value) {
     exponentEnd = i;
   }
   if (i != length) return false;
-  // Rewritten in the form from_chars reads: "1." and "1E" are whole numbers
-  // there too. from_chars ignores the locale and rounds correctly.
+  // Rewritten in the form ReadDecimal reads: "1." and "1E" are whole
+  // numbers there too. It ignores the locale and rounds correctly.
   char normal[256];
   size_t n = 0;
   auto put = [&](const char* from, size_t count) {
@@ -48,11 +48,7 @@ bool ReadFormulaNumber(const char* text, size_t length, double& value) {
   if (fractionEnd > fractionBegin) fits = fits && put(".", 1) && put(text + fractionBegin, fractionEnd - fractionBegin);
   if (exponentEnd > exponentBegin) fits = fits && put("e", 1) && put(text + exponentBegin, exponentEnd - exponentBegin);
   if (!fits) return false;
-  double read = 0.0;
-  const std::from_chars_result result = std::from_chars(normal, normal + n, read);
-  if (result.ec != std::errc() || result.ptr != normal + n) return false;
-  value = read;
-  return true;
+  return number_text::ReadDecimal(normal, normal + n, value);
 }
 
 bool IsUnitSuffix(char c) { return c == 'u' || c == 'm' || c == 'k' || c == 'M'; }

@@ -1,7 +1,7 @@
 #include "expr/whole_power.h"
 
-#include <bit>
 #include <cstddef>
+#include <cstring>
 
 #include "expr/evaluation_waits.h"
 #include "expr/fp_dialogue.h"
@@ -20,7 +20,11 @@ constexpr int kSetSize = 4;
 // with more runs is not remembered.
 constexpr int kMostRuns = 4;
 
-uint64_t Bits(double value) { return std::bit_cast<uint64_t>(value); }
+uint64_t Bits(double value) {
+  uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
 
 int StepCount(int exponent) { return exponent > 0 ? exponent : -exponent; }
 

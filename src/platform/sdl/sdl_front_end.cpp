@@ -16,6 +16,7 @@
 
 #include "platform/internal/front_end.h"
 #include "platform/internal/palette.h"
+#include "platform/internal/pointer_shape.h"
 #include "platform/platform.h"
 #include "platform/screen_size.h"
 #include "platform/sdl/sdl_key_map.h"
@@ -48,12 +49,6 @@ constexpr std::array<uint32_t, 16> MakeTextureColours() {
 }
 constexpr std::array<uint32_t, 16> kTextureColours = MakeTextureColours();
 
-// The mouse pointer, tip at the top left: B is the black outline, W the white
-// inside, a space lets the picture show through.
-constexpr const char* kPointerShape[] = {
-    "B",       "BB",       "BWB",   "BWWB",   "BWWWB",  "BWWWWB",
-    "BWWWWWB", "BWWWBBBB", "BWBWB", "BB BWB", "B  BWB", "    BB",
-};
 constexpr size_t kPointerMaxRuns = 32;
 
 // The sound library's own complaints (eight lines of them when there is no

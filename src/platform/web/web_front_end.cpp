@@ -20,6 +20,8 @@
 #include "platform/internal/framebuffer.h"
 #include "platform/internal/front_end.h"
 #include "platform/internal/palette.h"
+#include "platform/internal/pointer_shape.h"
+#include "platform/screen_size.h"
 #include "platform/web/dom_key_map.h"
 
 extern "C" {
@@ -47,7 +49,8 @@ constexpr double kYieldIntervalMs = 16.0;
 constexpr int kEventFields = 4;
 constexpr int kTextBytes = 256;
 
-// The kinds of the page's events (web_front_end.js).
+// The kinds of the page's events; the page's side (web_front_end.js) takes
+// their numbers from zerlin_page_facts.
 enum PageEventKind {
   kPageKey = 0,
   kPageExtendedKey = 1,
@@ -58,6 +61,47 @@ enum PageEventKind {
   kPageSaveDefinition = 6,
   kPagePointerButton = 7,
   kPageWheel = 8,
+  kPageSaveScreen = 9,
+};
+
+struct NamedNumber {
+  const char* name;
+  int number;
+};
+
+constexpr NamedNumber kPageEventNames[] = {
+    {"KEY", kPageKey},
+    {"EXTENDED_KEY", kPageExtendedKey},
+    {"TEXT", kPageText},
+    {"POINTER_MOTION", kPagePointerMotion},
+    {"QUIT", kPageQuit},
+    {"SAVE_SCREEN_AS_SVG", kPageSaveScreenAsSvg},
+    {"SAVE_DEFINITION", kPageSaveDefinition},
+    {"POINTER_BUTTON", kPagePointerButton},
+    {"WHEEL", kPageWheel},
+    {"SAVE_SCREEN", kPageSaveScreen},
+};
+
+// What a key pressed on the page is (zerlin_page_classify_key), in the bits
+// above the key's byte.
+enum KeyAnswer {
+  kAnswerNotTheProgramsKey = 0,
+  kAnswerByte = 1,
+  kAnswerExtendedKey = 2,
+  kAnswerSaveScreen = 3,
+  kAnswerToggleFullScreen = 4,
+  kAnswerSaveScreenAsSvg = 5,
+  kAnswerSaveDefinition = 6,
+};
+
+constexpr NamedNumber kKeyAnswerNames[] = {
+    {"ANSWER_NONE", kAnswerNotTheProgramsKey},
+    {"ANSWER_BYTE", kAnswerByte},
+    {"ANSWER_EXTENDED_KEY", kAnswerExtendedKey},
+    {"ANSWER_SAVE_SCREEN", kAnswerSaveScreen},
+    {"ANSWER_TOGGLE_FULL_SCREEN", kAnswerToggleFullScreen},
+    {"ANSWER_SAVE_SCREEN_AS_SVG", kAnswerSaveScreenAsSvg},
+    {"ANSWER_SAVE_DEFINITION", kAnswerSaveDefinition},
 };
 
 constexpr std::array<uint32_t, 16> MakeCanvasColours() {
@@ -151,6 +195,9 @@ class PageFrontEnd final : public FrontEnd {
         case kPageQuit:
           events.push_back(InputEvent::Of(InputEvent::Kind::Quit));
           break;
+        case kPageSaveScreen:
+          events.push_back(InputEvent::Of(InputEvent::Kind::SaveScreen));
+          break;
         case kPageSaveScreenAsSvg:
           events.push_back(InputEvent::Of(InputEvent::Kind::SaveScreenAsSvg));
           break;
@@ -187,41 +234,62 @@ char keyCode[32];
 
 extern "C" {
 
-// The 16 colours as 0xRRGGBB, for the page's own pictures (F12).
+// The 16 colours as 0xRRGGBB, for what the page draws itself (the cursor).
 EMSCRIPTEN_KEEPALIVE const uint32_t* zerlin_page_palette() { return palette::kColours; }
+
+// What the page's side needs to know of this one, as a JSON object: the
+// screen's and a cell's size, the pointer's shape, the kinds of events it
+// hands over and of the answers to a key.
+EMSCRIPTEN_KEEPALIVE const char* zerlin_page_facts() {
+  static const std::string facts = [] {
+    std::string json = "{\"WIDTH\":" + std::to_string(screen::kWidthPx) +
+                       ",\"HEIGHT\":" + std::to_string(screen::kHeightPx) +
+                       ",\"CELL_WIDTH\":" + std::to_string(screen::kCellWidthPx) +
+                       ",\"CELL_HEIGHT\":" + std::to_string(screen::kCellHeightPx) + ",\"POINTER_SHAPE\":[";
+    const char* separator = "";
+    for (const char* row : platform::kPointerShape) {
+      json += separator + std::string("\"") + row + "\"";
+      separator = ",";
+    }
+    json += "]";
+    for (const auto& [name, kind] : platform::kPageEventNames) json += ",\"" + std::string(name) + "\":" + std::to_string(kind);
+    for (const auto& [name, kind] : platform::kKeyAnswerNames) json += ",\"" + std::string(name) + "\":" + std::to_string(kind);
+    return json + "}";
+  }();
+  return facts.c_str();
+}
 
 EMSCRIPTEN_KEEPALIVE char* zerlin_page_key_name() { return keyName; }
 EMSCRIPTEN_KEEPALIVE char* zerlin_page_key_code() { return keyCode; }
 EMSCRIPTEN_KEEPALIVE int zerlin_page_key_name_bytes() { return sizeof keyName; }
 
-// 0: the key types nothing here; 1 code: a byte; 2 code: 00h and a scan
-// code; 3: save the screen; 4: full screen on or off; 5: save the screen as
-// SVG; 6: save the definition. The kind is in the bits above the low eight.
+// A KeyAnswer in the bits above the low eight, the byte or scan code (of
+// kAnswerByte and kAnswerExtendedKey) in them.
 EMSCRIPTEN_KEEPALIVE int zerlin_page_classify_key(int control, int alt, int shift) {
   using namespace platform::dom_keys;
   const Modifiers modifiers{control != 0, alt != 0, shift != 0};
   switch (PageCommandForKeyDown(keyName, modifiers)) {
     case PageCommand::SaveScreen:
-      return 3 << 8;
+      return platform::kAnswerSaveScreen << 8;
     case PageCommand::ToggleFullScreen:
-      return 4 << 8;
+      return platform::kAnswerToggleFullScreen << 8;
     case PageCommand::SaveScreenAsSvg:
-      return 5 << 8;
+      return platform::kAnswerSaveScreenAsSvg << 8;
     case PageCommand::SaveDefinition:
-      return 6 << 8;
+      return platform::kAnswerSaveDefinition << 8;
     case PageCommand::None:
       break;
   }
   const KeyBytes bytes = KeyBytesForKeyDown(keyName, keyCode, modifiers);
   switch (bytes.kind) {
     case KeyBytes::Kind::Byte:
-      return 1 << 8 | bytes.code;
+      return platform::kAnswerByte << 8 | bytes.code;
     case KeyBytes::Kind::Extended:
-      return 2 << 8 | bytes.code;
+      return platform::kAnswerExtendedKey << 8 | bytes.code;
     case KeyBytes::Kind::None:
       break;
   }
-  return 0;
+  return platform::kAnswerNotTheProgramsKey;
 }
 
 }  // extern "C"

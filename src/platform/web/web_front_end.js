@@ -1,9 +1,9 @@
 // The page's side of the web front end (web_front_end.cpp): the screen on a
 // canvas, the cursor and the pointer over it, keys, typed text and the mouse
 // as events, tones through Web Audio, the printer as a device of the page
-// whose stream is offered as a download with a picture of the paper, F12
-// saving the screen as a PNG download, and the files the program saves in
-// its folder (F2's definition) handed to the browser as downloads.
+// whose stream is offered as a download with a picture of the paper, and the
+// files the program saves in its folder (F2's definition, F12's screen)
+// handed to the browser as downloads.
 //
 // The page (index.html) gives the elements by id: zerlin-screen (where the
 // screen goes), zerlin-note (a line for short notes) and zerlin-printout
@@ -13,22 +13,13 @@
 var ZerlinPageLibrary = {
   $ZerlinPage__deps: ['$FS'],
   $ZerlinPage: {
-    WIDTH: 640,
-    HEIGHT: 480,
-    CELL_WIDTH: 8,
-    CELL_HEIGHT: 16,
+    // The screen's and a cell's size (WIDTH, HEIGHT, CELL_WIDTH,
+    // CELL_HEIGHT), the pointer's shape (POINTER_SHAPE: rows of B for the
+    // black outline, W for the white inside, a space where the picture shows
+    // through), the kinds of events (KEY, TEXT, ...) and of the answers to a
+    // key (ANSWER_...) come from the program when the page opens.
     BLINK_MS: 500,
     NOTE_MS: 5000,
-    // Kinds of events (PageEventKind of web_front_end.cpp).
-    KEY: 0,
-    EXTENDED_KEY: 1,
-    TEXT: 2,
-    POINTER_MOTION: 3,
-    QUIT: 4,
-    SAVE_SCREEN_AS_SVG: 5,
-    SAVE_DEFINITION: 6,
-    POINTER_BUTTON: 7,
-    WHEEL: 8,
     // A wheel's notch, as the browsers count: 120 in wheelDeltaY; else three
     // lines, a page, or 100 pixels of deltaY.
     WHEEL_DELTA: 120,
@@ -36,10 +27,6 @@ var ZerlinPageLibrary = {
     WHEEL_PIXELS: 100,
     // A part of a notch (a touchpad's) left over longer than this is dropped.
     WHEEL_PAUSE_MS: 400,
-    // The mouse pointer, tip at the top left: B the black outline, W the
-    // white inside, a space lets the picture show through.
-    POINTER_SHAPE: ['B', 'BB', 'BWB', 'BWWB', 'BWWWB', 'BWWWWB', 'BWWWWWB', 'BWWWBBBB', 'BWBWB', 'BB BWB', 'B  BWB',
-                    '    BB'],
 
     events: [],
     waiter: null,
@@ -90,7 +77,6 @@ var ZerlinPageLibrary = {
     printerLength: 0,
     printerChanged: false,
     printerUrl: null,
-    screenUrl: null,
     noteTimer: null,
 
     // Runs `f` as a task of its own, soon: after the present task, without
@@ -325,14 +311,14 @@ var ZerlinPageLibrary = {
       var answer = _zerlin_page_classify_key(event.ctrlKey ? 1 : 0, event.altKey ? 1 : 0, event.shiftKey ? 1 : 0);
       var kind = answer >> 8;
       var code = answer & 0xff;
-      if (kind === 0) return;  // its text, if any, comes as input
+      if (kind === page.ANSWER_NONE) return;  // its text, if any, comes as input
       event.preventDefault();
-      if (kind === 1) page.push({ kind: page.KEY, code: code });
-      else if (kind === 2) page.push({ kind: page.EXTENDED_KEY, code: code });
-      else if (kind === 3) page.saveScreen();
-      else if (kind === 4) page.toggleFullScreen();
-      else if (kind === 5) page.push({ kind: page.SAVE_SCREEN_AS_SVG });
-      else if (kind === 6) page.push({ kind: page.SAVE_DEFINITION });
+      if (kind === page.ANSWER_BYTE) page.push({ kind: page.KEY, code: code });
+      else if (kind === page.ANSWER_EXTENDED_KEY) page.push({ kind: page.EXTENDED_KEY, code: code });
+      else if (kind === page.ANSWER_SAVE_SCREEN) page.push({ kind: page.SAVE_SCREEN });
+      else if (kind === page.ANSWER_TOGGLE_FULL_SCREEN) page.toggleFullScreen();
+      else if (kind === page.ANSWER_SAVE_SCREEN_AS_SVG) page.push({ kind: page.SAVE_SCREEN_AS_SVG });
+      else if (kind === page.ANSWER_SAVE_DEFINITION) page.push({ kind: page.SAVE_DEFINITION });
     },
 
     onInput: function(event) {
@@ -640,82 +626,6 @@ var ZerlinPageLibrary = {
       page.noteTimer = setTimeout(function() { line.textContent = ''; }, page.NOTE_MS);
     },
 
-    crcTable: null,
-    crc32: function(bytes, start, end) {
-      var page = ZerlinPage;
-      if (!page.crcTable) {
-        page.crcTable = new Int32Array(256);
-        for (var n = 0; n < 256; ++n) {
-          var c = n;
-          for (var k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
-          page.crcTable[n] = c;
-        }
-      }
-      var crc = -1;
-      for (var i = start; i < end; ++i) crc = page.crcTable[(crc ^ bytes[i]) & 0xff] ^ (crc >>> 8);
-      return (crc ^ -1) >>> 0;
-    },
-
-    // The screen as an 8-bit indexed PNG whose palette is the 16 colours in
-    // colour-number order, as the program's screenshots are.
-    screenPng: function(colourNumbers) {
-      var page = ZerlinPage;
-      var rows = new Uint8Array(page.HEIGHT * (page.WIDTH + 1));
-      for (var y = 0; y < page.HEIGHT; ++y) {
-        rows.set(colourNumbers.subarray(y * page.WIDTH, (y + 1) * page.WIDTH), y * (page.WIDTH + 1) + 1);
-      }
-      var deflated = new Blob([rows]).stream().pipeThrough(new CompressionStream('deflate'));
-      return new Response(deflated).arrayBuffer().then(function(compressed) {
-        var palette = new Uint8Array(48);
-        for (var i = 0; i < 16; ++i) {
-          palette[3 * i] = page.palette[i] >> 16 & 0xff;
-          palette[3 * i + 1] = page.palette[i] >> 8 & 0xff;
-          palette[3 * i + 2] = page.palette[i] & 0xff;
-        }
-        var header = new Uint8Array(13);
-        var view = new DataView(header.buffer);
-        view.setUint32(0, page.WIDTH);
-        view.setUint32(4, page.HEIGHT);
-        header.set([8, 3, 0, 0, 0], 8);
-        var parts = [new Uint8Array([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a])];
-        [['IHDR', header], ['PLTE', palette], ['IDAT', new Uint8Array(compressed)], ['IEND', new Uint8Array(0)]]
-            .forEach(function(chunk) {
-              var data = chunk[1];
-              var whole = new Uint8Array(12 + data.length);
-              var chunkView = new DataView(whole.buffer);
-              chunkView.setUint32(0, data.length);
-              for (var c = 0; c < 4; ++c) whole[4 + c] = chunk[0].charCodeAt(c);
-              whole.set(data, 8);
-              chunkView.setUint32(8 + data.length, page.crc32(whole, 4, 8 + data.length));
-              parts.push(whole);
-            });
-        return new Blob(parts, { type: 'image/png' });
-      });
-    },
-
-    // F12 (or Print Screen): the screen as the program drew it (no cursor,
-    // no pointer), downloaded as zerlin-YYYY-MM-DD-HHMMSS.png.
-    saveScreen: function() {
-      var page = ZerlinPage;
-      var now = new Date();
-      var two = function(n) { return ('0' + n).slice(-2); };
-      var name = 'zerlin-' + now.getFullYear() + '-' + two(now.getMonth() + 1) + '-' + two(now.getDate()) + '-' +
-                 two(now.getHours()) + two(now.getMinutes()) + two(now.getSeconds()) + '.png';
-      page.screenPng(page.colourNumbers.slice()).then(function(blob) {
-        if (page.screenUrl) URL.revokeObjectURL(page.screenUrl);
-        page.screenUrl = URL.createObjectURL(blob);
-        var link = document.createElement('a');
-        link.href = page.screenUrl;
-        link.download = name;
-        document.body.appendChild(link);
-        link.click();
-        link.remove();
-        page.note('screen saved as ' + name);
-      }, function(error) {
-        page.note('screen not saved: ' + error);
-      });
-    },
-
     toggleFullScreen: function() {
       var page = ZerlinPage;
       if (document.fullscreenElement) {
@@ -731,6 +641,7 @@ var ZerlinPageLibrary = {
     var page = ZerlinPage;
     if (page.opened) return;
     page.opened = true;
+    Object.assign(page, JSON.parse(UTF8ToString(_zerlin_page_facts())));
     var paletteAddress = _zerlin_page_palette();
     page.palette = Array.prototype.slice.call(HEAPU32.subarray(paletteAddress >> 2, (paletteAddress >> 2) + 16));
     page.build();
