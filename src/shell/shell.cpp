@@ -102,7 +102,8 @@ void EraseCommand() {
 
 // The picture drawn anew after a change of the live view: the screen that
 // Erase and then Draw would leave, the same pixels, with the menu as it is,
-// but without the beeps (the title keeps its clock). Only a change that
+// but without the beeps (the title keeps its clock), and an open sub-menu
+// shown again over the picture. Only a change that
 // needs the surface computed again computes it, and the window shows the
 // new screen when it is whole.
 void RedrawPicture() {
@@ -120,6 +121,8 @@ void RedrawPicture() {
   const bool drawn = shell::DrawSurface(shell::DrawSound::Silent);
   live_view::SetPictureShown(drawn);
   menu::ClearEditedMarks();
+  // The sub-menu the user works in stays readable over the new picture.
+  menu::DrawMenu(menu::MenuPart::OpenSubmenu);
   // As the main loop does after every command.
   HideCursor();
   ShowTitleAsShown();

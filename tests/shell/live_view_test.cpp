@@ -104,6 +104,37 @@ TEST(LiveView, TheMiscMenuShowsTheAnglesOfTheDrag) {
   EXPECT_EQ(run.Cells(23, 15), "        Z 軸     55.0") << run.Text();
 }
 
+// A picture drawn again with a sub-menu open is drawn over the sub-menu's
+// cells; the sub-menu is shown again over it, as it shows without a
+// picture. Misc is opened from Draw or, with no picture, from Name.
+TEST(LiveView, AnOpenSubmenuIsShownOverThePictureDrawnAgain) {
+  struct Case {
+    const char* what;
+    std::string live;     // from Misc opened after Draw
+    std::string noPicture;  // the same values from Misc opened at the start
+  };
+  // Origin Y stepped from 250 to 330 brings the picture down over the
+  // values of the origin and the angles.
+  const std::vector<Case> cases = {
+      {"a drag, then origin Y", "{Drag:400,300,420,290}{Wheel:130,344,8,Shift}",
+       "{Down}{Down}{Enter}-70{Enter}{Down}{Enter}55{Enter}{Up}{Up}{Up}{Wheel:130,344,8,Shift}"},
+      {"origin Y, then the view's keys", "{Wheel:130,344,8,Shift}{Ctrl-Left}{Ctrl-Down}",
+       "{Down}{Enter}330{Enter}{Down}{Enter}-55{Enter}{Down}{Enter}65{Enter}{Up}{Up}{Up}"},
+  };
+  for (size_t index = 0; index < cases.size(); ++index) {
+    const Case& c = cases[index];
+    SCOPED_TRACE(c.what);
+    const ProgramRun live = RunHeadless(RunName("live", index), kDraw + "{Down}{Down}{Enter}" + c.live);
+    const ProgramRun typed = RunHeadless(RunName("typed", index), Repeat("{Down}", 18) + "{Enter}" + c.noPicture);
+    ASSERT_EQ(live.exitStatus, 0) << live.standardError;
+    ASSERT_EQ(typed.exitStatus, 0) << typed.standardError;
+    // The sub-menu's cells: its column 15 to the last cell of its values.
+    for (int row = 20; row <= 27; ++row) {
+      EXPECT_EQ(live.Cells(row, 15, 36), typed.Cells(row, 15, 36)) << "row " << row << "\n" << live.Text();
+    }
+  }
+}
+
 TEST(LiveView, ADragStopsAtTheLimitsOfTheAngles) {
   ExpectSameScreens({
       {"angleX at -90", kDraw + "{Drag:400,300,639,300}", kDraw + TypedAngles("-90", "60")},
