@@ -285,7 +285,8 @@ void DrawSubmenuEntries(const Submenu& submenu) {
   for (int i = 0; i <= submenu.lastIndex; ++i) {
     const Cell cell = SubCell(submenu, i);
     Locate(kLocateEntry, cell.column, cell.row);
-    DrawEntry(submenu.items[i], cell, submenu.columnWidth, MenuPlace::Submenu, state.submenuValues[state.mainIndex][i]);
+    DrawEntry(submenu.items[i], cell, submenu.columnWidth, MenuPlace::Submenu,
+              state.submenuValues[state.mainIndex][i]);
   }
 }
 

@@ -103,9 +103,9 @@ void EraseCommand() {
 // The picture drawn anew after a change of the live view: the screen that
 // Erase and then Draw would leave, the same pixels, with the menu as it is,
 // but without the beeps (the title keeps its clock), and an open sub-menu
-// shown again over the picture. Only a change that
-// needs the surface computed again computes it, and the window shows the
-// new screen when it is whole.
+// shown again over the picture. Only a change that needs the surface
+// computed again computes it, and the window shows the new screen when it
+// is whole.
 void RedrawPicture() {
   definition::CollectDefinition();
   // A Name emptied since the Draw: Draw would only ask for one, so the

@@ -58,11 +58,6 @@ struct Equivalence {
   bool livePointer{false};  // the live run shows the program's pointer (-M)
 };
 
-// Both runs end with a key that does nothing, so that both screens are
-// taken after a step of the menu (each step clears the edit row, where the
-// picture may reach).
-constexpr const char* kNothing = "x";
-
 // Each run's files are named after its test and case: the tests run side
 // by side.
 std::string RunName(const char* role, size_t index) {
@@ -78,8 +73,8 @@ void ExpectSameScreens(const std::vector<Equivalence>& cases) {
     if (!c.file.empty()) arguments.push_back(c.file);
     std::vector<std::string> liveArguments = arguments;
     if (c.livePointer) liveArguments.push_back("-M");
-    const ProgramRun live = RunHeadless(RunName("live", index), c.live + kNothing, liveArguments);
-    const ProgramRun typed = RunHeadless(RunName("typed", index), c.typed + kNothing, arguments);
+    const ProgramRun live = RunHeadless(RunName("live", index), c.live, liveArguments);
+    const ProgramRun typed = RunHeadless(RunName("typed", index), c.typed, arguments);
     ASSERT_EQ(live.exitStatus, 0) << live.standardError;
     ASSERT_EQ(typed.exitStatus, 0) << typed.standardError;
     ASSERT_EQ(live.screen.size(), 640u * 480u);
@@ -212,9 +207,9 @@ InProcessRun RunInProcess(const std::string& keys, const std::vector<std::string
 }
 
 TEST(LiveView, AFormulaParameterBeepsAndStaysAsItIs) {
-  const InProcessRun before = RunInProcess(kDraw + kNothing, {kExample});
+  const InProcessRun before = RunInProcess(kDraw, {kExample});
   // B is A*X/10: one short beep for each notch, nothing else changes.
-  const InProcessRun after = RunInProcess(kDraw + "{Wheel:60,104,1}{Wheel:60,104,-1,Shift}" + kNothing, {kExample});
+  const InProcessRun after = RunInProcess(kDraw + "{Wheel:60,104,1}{Wheel:60,104,-1,Shift}", {kExample});
   EXPECT_EQ(after.beeps, before.beeps + 2);
   EXPECT_TRUE(after.screen == before.screen);
   EXPECT_NE(test_support::ScreenRow(6).find("B A*X/10"), std::string::npos) << test_support::ScreenRow(6);

@@ -23,7 +23,9 @@ std::string Repeat(const std::string& key, int count) {
 
 // From the start (marker on Name): the formula replaced, the marker back on
 // Name.
-std::string Formula(const std::string& formula) { return "{Up}{Enter}" + Repeat("{Del}", 20) + formula + "{Enter}{Down}"; }
+std::string Formula(const std::string& formula) {
+  return "{Up}{Enter}" + Repeat("{Del}", 20) + formula + "{Enter}{Down}";
+}
 
 // From Name: a Name, and the marker on Draw.
 const std::string kNameToDraw = "{Enter}w{Enter}" + Repeat("{Down}", 16);
