@@ -117,6 +117,38 @@ TEST(ShowMessage, ErasesEveryRowItReachedAndHandsOnWhatItErased) {
   }
 }
 
+bool DrawAtTheTop(const console_text::CellRun&) {
+  console_text::GotoXY(0, 0);
+  console_text::WriteText("drawn");
+  return true;
+}
+
+// What is written after a message goes where its erasing left the cursor,
+// also when what the message covered was drawn again elsewhere meanwhile.
+TEST(EraseMessage, LeavesTheCursorWhereItsBlanksEnd) {
+  struct Case {
+    const char* what;
+    int blanks;
+    const char* row;
+  };
+  const Case cases[] = {
+      {"the rest of the row", console_text::kRestOfRow, "     Z"},
+      {"six blanks", 6, "           Z"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StartHeadless();
+    console_text::SetShowAgainHandler(DrawAtTheTop);
+    console_text::Message message = console_text::BeginMessage(5, 25);
+    console_text::WriteMessage(message, "hello");
+    console_text::EraseMessage(message, c.blanks);
+    console_text::WriteText("Z");
+    console_text::SetShowAgainHandler(nullptr);
+    EXPECT_EQ(ScreenRow(0), "drawn");
+    EXPECT_EQ(ScreenRow(25), c.row);
+  }
+}
+
 TEST(FixedText, CopyCutsOnACharacterBoundary) {
   char field[5];
   fixed_text::Copy(field, Sj("ab数式"));  // a b 2 2 bytes: 6 bytes into 5
