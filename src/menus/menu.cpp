@@ -17,6 +17,7 @@ namespace menu {
 namespace {
 
 using console_text::Locate;
+using console_text::WriteBlanks;
 using console_text::WriteText;
 
 // Diagnostic numbers of the Locate calls, so a bounds report tells which
@@ -84,16 +85,6 @@ Submenu* OpenSubmenu() {
 
 Cell SubCell(const Submenu& submenu, int index) {
   return EntryCell(submenu.left, submenu.top, submenu.rowsPerColumn, submenu.columnWidth, index);
-}
-
-void WriteBlanks(int count) {
-  static const char kBlanks[] =
-      "                                                                                ";
-  while (count > 0) {
-    const int chunk = count < 80 ? count : 80;
-    WriteText(kBlanks, static_cast<size_t>(chunk));
-    count -= chunk;
-  }
 }
 
 void EraseMarkers() {

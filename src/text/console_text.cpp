@@ -33,16 +33,6 @@ void ReportOver(char axis, int diagnostic, int value) {
   WriteText(report);
 }
 
-void WriteBlanks(int count) {
-  static const char kBlanks[] =
-      "                                                                                ";
-  while (count > 0) {
-    const int chunk = count < kScreenColumns ? count : kScreenColumns;
-    WriteText(kBlanks, static_cast<size_t>(chunk));
-    count -= chunk;
-  }
-}
-
 // The cell where Locate puts the cursor for (column, row).
 int CellAt(int column, int row) {
   if (column < 0 || column >= kScreenColumns) column = 0;
@@ -77,6 +67,16 @@ bool BlankCellsOutside(const CellRun& run, const CellRun& kept) {
 void WriteText(const char* text, size_t size) {
   const size_t length = fixed_text::Length(text, size);
   for (size_t i = 0; i < length; ++i) dos::WriteChar(static_cast<uint8_t>(text[i]));
+}
+
+void WriteBlanks(int count) {
+  static const char kBlanks[] =
+      "                                                                                ";
+  while (count > 0) {
+    const int chunk = count < kScreenColumns ? count : kScreenColumns;
+    WriteText(kBlanks, static_cast<size_t>(chunk));
+    count -= chunk;
+  }
 }
 
 void WriteVisibleChar(uint8_t byte) {

@@ -12,6 +12,8 @@ namespace console_text {
 
 // Writes the bytes of a text until its NUL or `size` bytes.
 void WriteText(const char* text, size_t size = SIZE_MAX);
+// Writes `count` blanks.
+void WriteBlanks(int count);
 
 // Writes the text as WriteText does, but shows each control byte (00h to
 // 1Fh and 7Fh) as "^" and a character, "^[" for ESC: for texts from a file,
