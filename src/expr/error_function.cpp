@@ -38,19 +38,15 @@ double SimpsonIntegral(int n, double low, double high) {
   return sum;
 }
 
-void EraseMessageLine(int row) {
-  console_text::GotoXY(kMessageColumn, row);
-  console_text::WriteText("                     ");  // 21
-}
-
 void BuildErfTable() {
-  console_text::GotoXY(kMessageColumn, 12);
+  constexpr int kLineBlanks = 21;
+  console_text::Message title = console_text::BeginMessage(kMessageColumn, 12);
   console_text::Beep();
-  console_text::WriteText(Sj("Error Function 計算中"));
-  console_text::GotoXY(kMessageColumn, 13);
-  console_text::WriteText(Sj("   DX2/66 で約 1.5sec"));
-  console_text::GotoXY(kMessageColumn, kBarRow);
-  console_text::WriteText("====================");
+  console_text::WriteMessage(title, Sj("Error Function 計算中"));
+  console_text::Message time = console_text::BeginMessage(kMessageColumn, 13);
+  console_text::WriteMessage(time, Sj("   DX2/66 で約 1.5sec"));
+  console_text::Message bar = console_text::BeginMessage(kMessageColumn, kBarRow);
+  console_text::WriteMessage(bar, "====================");
   const double sqrtPai = std::sqrt(kPai);
   double* table = state.table;
   table[0] = 0.0;
@@ -69,8 +65,10 @@ void BuildErfTable() {
     }
   }
   console_text::Beep();
-  EraseMessageLine(12);
-  EraseMessageLine(13);
+  // The bar is gone by now; what it covered is shown again with the rest.
+  console_text::EraseMessage(bar, 0);
+  console_text::EraseMessage(title, kLineBlanks);
+  console_text::EraseMessage(time, kLineBlanks);
   state.erfTableBuilt = true;
 }
 

@@ -1,7 +1,5 @@
 #include "expr/evaluation_waits.h"
 
-#include <cstring>
-
 #include "text/console_text.h"
 #include "platform/dos.h"
 
@@ -31,14 +29,12 @@ void NoteKeyAtWait(uint8_t key) {
 }
 
 void ShowRowMessage(const char* text, size_t blanks) {
+  constexpr size_t kMostBlanks = 64;
   console_text::Beep();
-  console_text::GotoXY(kMessageColumn, kMessageRow);
-  console_text::WriteText(text);
+  console_text::Message message = console_text::BeginMessage(kMessageColumn, kMessageRow);
+  console_text::WriteMessage(message, text);
   NoteKeyAtWait(dos::ReadAnswer(0x0D));
-  console_text::GotoXY(kMessageColumn, kMessageRow);
-  char spaces[64];
-  std::memset(spaces, ' ', sizeof spaces);
-  console_text::WriteText(spaces, blanks < sizeof spaces ? blanks : sizeof spaces);
+  console_text::EraseMessage(message, static_cast<int>(blanks < kMostBlanks ? blanks : kMostBlanks));
 }
 
 }  // namespace expr

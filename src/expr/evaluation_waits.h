@@ -24,7 +24,8 @@ bool StopAtWaitRequested();
 void NoteKeyAtWait(uint8_t key);
 
 // A message at column 5 of row 22: beep, the text, a key (any key goes on),
-// then `blanks` blanks over it.
+// then `blanks` blanks over it (and over anything more it wrote), and the
+// menu entries it covered are shown again.
 void ShowRowMessage(const char* text, size_t blanks);
 
 }  // namespace expr

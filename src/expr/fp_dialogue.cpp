@@ -1,7 +1,6 @@
 #include "expr/fp_dialogue.h"
 
 #include <cfenv>
-#include <cstring>
 
 #include "expr/evaluation_waits.h"
 #include "text/console_text.h"
@@ -70,21 +69,18 @@ void ReportFpExceptions() {
 
 void FpDialogue(FpExceptionKind kind) {
   console_text::Beep();
-  console_text::GotoXY(kDialogueColumn, kDialogueRow);
-  console_text::WriteText(Sj(" 計算エラーが発生した！ "));
-  console_text::WriteText(RowOf(kind).text);
+  console_text::Message question = console_text::BeginMessage(kDialogueColumn, kDialogueRow);
+  console_text::WriteMessage(question, Sj(" 計算エラーが発生した！ "));
+  console_text::WriteMessage(question, RowOf(kind).text);
   state.errors = static_cast<ErrorSet>(state.errors | RowOf(kind).bit);
   state.lastExceptionKind = kind;
   state.pendingException = true;
   state.stopRequested = true;
-  console_text::WriteText(Sj("   続けますか Y/N:"));
+  console_text::WriteMessage(question, Sj("   続けますか Y/N:"));
   const uint8_t answer = dos::ReadAnswer('Y', "goes on computing");
   if (answer == 'Y' || answer == 'y') state.stopRequested = false;
   NoteKeyAtWait(answer);
-  console_text::GotoXY(kDialogueColumn, kDialogueRow);
-  char blanks[kDialogueBlanks];
-  std::memset(blanks, ' ', sizeof blanks);
-  console_text::WriteText(blanks, sizeof blanks);
+  console_text::EraseMessage(question, kDialogueBlanks);
   // The console and the keyboard may have left flags of their own.
   ArmFpDialogue();
 }

@@ -25,9 +25,12 @@ constexpr int kEditorBlanks = 64;
 
 const char kBlanks[] = "                                                                ";  // 64
 
+// The editor's row blank again, also where a long text reached past the
+// blanks the editor writes while it edits.
 void EraseEditorRow(int row) {
   Locate(kLocateEditor, 0, row);
   WriteText(kBlanks, kEditorBlanks);
+  console_text::ClearToEndOfLine();
 }
 
 // Length of the character that starts at `pos` (pos < length).

@@ -43,7 +43,7 @@ enum class EditMode { PlainText, NameFormula };
 // Edits the text in `buffer` (size bytes; the text may fill it) on `row`
 // from `startColumn`, the label at column 0. Returns true when cancelled
 // with Esc; the buffer then holds what was typed so far. Double-byte
-// characters are edited as one unit.
+// characters are edited as one unit. Either way the row is left blank.
 bool LineEditor(EditMode mode, const char* label, int row, int startColumn, char* buffer, size_t size);
 
 struct NameAndFormula {

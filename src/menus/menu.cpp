@@ -17,12 +17,12 @@ namespace menu {
 namespace {
 
 using console_text::Locate;
+using console_text::WriteBlanks;
 using console_text::WriteText;
 
 // Diagnostic numbers of the Locate calls, so a bounds report tells which
 // step of the menu went wrong.
 enum Diagnostic : int {
-  kLocateEditRow = 1,
   kLocateMarker = 2,
   kLocateEntry = 3,
   kLocateLabel = 4,
@@ -34,13 +34,7 @@ enum Diagnostic : int {
 constexpr int kScreenColumns = screen::kColumns;
 constexpr int kScreenRows = screen::kRows;
 
-// Cells of the text screen counted row by row (row * 80 + column), so that
-// a text that runs past the last column goes on in the next row.
-struct CellRun {
-  int first{0};
-  int end{0};  // one past the last cell; empty when end <= first
-  bool Holds(int cell) const { return cell >= first && cell < end; }
-};
+using console_text::CellRun;
 
 enum class Mode { Main, Submenu };
 
@@ -66,6 +60,8 @@ struct MenuState {
   // The left button went down outside the entries: its motions and its
   // release are requests of the view.
   bool pointerGrabbed{false};
+  // The entries are on the screen: a whole menu was drawn.
+  bool shown{false};
 };
 MenuState state;
 
@@ -89,16 +85,6 @@ Submenu* OpenSubmenu() {
 
 Cell SubCell(const Submenu& submenu, int index) {
   return EntryCell(submenu.left, submenu.top, submenu.rowsPerColumn, submenu.columnWidth, index);
-}
-
-void WriteBlanks(int count) {
-  static const char kBlanks[] =
-      "                                                                                ";
-  while (count > 0) {
-    const int chunk = count < 80 ? count : 80;
-    WriteText(kBlanks, static_cast<size_t>(chunk));
-    count -= chunk;
-  }
 }
 
 void EraseMarkers() {
@@ -181,25 +167,10 @@ ValueText PlaceValue(const MenuItem& item, Cell cell, MenuPlace place) {
   return value;
 }
 
-// The cells a value covers once written, where the console puts it: a
-// column off the screen becomes 0, and a double-byte character that would
-// start in the last column goes to the next row.
+// The cells a value covers once written, where the console puts it.
 CellRun CellsOf(const ValueText& value) {
   if (value.length == 0) return CellRun{};
-  const int column = value.column < 0 || value.column >= kScreenColumns ? 0 : value.column;
-  const int row = value.row < 0 || value.row >= kScreenRows ? 0 : value.row;
-  const int first = row * kScreenColumns + column;
-  int cell = first;
-  for (size_t i = 0; i < value.length; ++i) {
-    if (fixed_text::IsLeadByte(value.text[i]) && i + 1 < value.length) {
-      if (cell % kScreenColumns == kScreenColumns - 1) ++cell;
-      cell += 2;
-      ++i;
-    } else {
-      ++cell;
-    }
-  }
-  return CellRun{first, cell};
+  return console_text::TextCells(value.column, value.row, value.text, value.length);
 }
 
 // Blanks the cells of `old` that none of the runs in `kept` will cover.
@@ -249,6 +220,67 @@ void DrawEntry(const MenuItem& item, Cell cell, int columnWidth, MenuPlace place
   }
 }
 
+// The cells an entry's drawing covers: the blanks and the label from its
+// cell, and its value.
+struct EntryCells {
+  CellRun box;
+  CellRun value;
+  bool Meets(const CellRun& cells) const { return box.Meets(cells) || value.Meets(cells); }
+  bool Meets(const EntryCells& other) const { return Meets(other.box) || Meets(other.value); }
+};
+
+EntryCells CellsOfEntry(const MenuItem& item, Cell cell, int columnWidth, const CellRun& value) {
+  const int labelEnd = cell.column + 1 + static_cast<int>(fixed_text::Length(item.label));
+  const int boxEnd = cell.column + columnWidth - 1 > labelEnd ? cell.column + columnWidth - 1 : labelEnd;
+  const int rowStart = cell.row * kScreenColumns;
+  return EntryCells{CellRun{rowStart + cell.column, rowStart + boxEnd}, value};
+}
+
+// The entries a message erased, drawn again as they were: the main
+// entries in the erased cells, then the open sub-menu's entries there or
+// under a main entry drawn again (the sub-menu lies over the main menu),
+// then the markers.
+bool ShowEntriesIn(const CellRun& erased) {
+  if (!state.shown || state.slots == nullptr) return false;
+  EntryCells drawnMain[kMainSlots];
+  int drawnCount = 0;
+  for (int i = 0; i <= state.lastMainIndex; ++i) {
+    const MenuItem& item = state.slots[i].item;
+    const Cell cell = MainCell(i);
+    const EntryCells cells = CellsOfEntry(item, cell, state.layout.columnWidth, state.mainValues[i]);
+    if (!cells.Meets(erased)) continue;
+    Locate(kLocateEntry, cell.column, cell.row);
+    DrawEntry(item, cell, state.layout.columnWidth, MenuPlace::Main, state.mainValues[i]);
+    drawnMain[drawnCount++] = cells;
+  }
+  bool drawn = drawnCount > 0;
+  if (const Submenu* submenu = OpenSubmenu()) {
+    CellRun* values = state.submenuValues[state.mainIndex];
+    for (int i = 0; i <= submenu->lastIndex; ++i) {
+      const MenuItem& item = submenu->items[i];
+      const Cell cell = SubCell(*submenu, i);
+      const EntryCells cells = CellsOfEntry(item, cell, submenu->columnWidth, values[i]);
+      bool covered = cells.Meets(erased);
+      for (int k = 0; k < drawnCount && !covered; ++k) covered = cells.Meets(drawnMain[k]);
+      if (!covered) continue;
+      Locate(kLocateEntry, cell.column, cell.row);
+      DrawEntry(item, cell, submenu->columnWidth, MenuPlace::Submenu, values[i]);
+      drawn = true;
+    }
+  }
+  if (drawn) DrawMarkers();
+  return drawn;
+}
+
+void DrawSubmenuEntries(const Submenu& submenu) {
+  for (int i = 0; i <= submenu.lastIndex; ++i) {
+    const Cell cell = SubCell(submenu, i);
+    Locate(kLocateEntry, cell.column, cell.row);
+    DrawEntry(submenu.items[i], cell, submenu.columnWidth, MenuPlace::Submenu,
+              state.submenuValues[state.mainIndex][i]);
+  }
+}
+
 void Navigate(Move move) {
   EraseMarkers();
   if (Submenu* submenu = OpenSubmenu()) {
@@ -281,7 +313,8 @@ void Edit(MenuItem& item, MenuPlace place) {
   DrawMenu(menu::MenuPart::Whole);
 }
 
-enum class KeyStep { None, Up, Down, Left, Right, Select, Edit, View };
+// Idle: no key was pending. None: a key that does nothing.
+enum class KeyStep { Idle, None, Up, Down, Left, Right, Select, Edit, View };
 
 // The keys of the view, which the menu's own keys leave free: Ctrl with an
 // arrow key turns the picture, PgUp and PgDn (with Ctrl ten times as far)
@@ -321,7 +354,7 @@ bool ViewKey(uint8_t scanCode, ViewRequest& request) {
 
 // Reads a key if one is pending; the menu loop never waits for one.
 KeyStep ReadMenuKey(ViewRequest& request) {
-  if (!dos::KeyAvailable(dos::KeyCheck::Idle)) return KeyStep::None;
+  if (!dos::KeyAvailable(dos::KeyCheck::Idle)) return KeyStep::Idle;
   const uint8_t key = dos::ReadKey();
   if (key == 0x00) {
     if (!dos::KeyAvailable(dos::KeyCheck::Pending)) return KeyStep::None;
@@ -401,6 +434,8 @@ void InitMenus() {
   // (tests) reuses them.
   MenuSlot* slots = state.slots;
   state = MenuState{};
+  // What a message erases of the entries, the menu shows again.
+  console_text::SetShowAgainHandler(ShowEntriesIn);
   state.slots = slots != nullptr ? slots : new (std::nothrow) MenuSlot[kMainSlots];
   if (state.slots == nullptr) OutOfMemory("");
   for (int k = 0; k < kMainSlots; ++k) {
@@ -478,8 +513,16 @@ void SelectItem(int mainIndex) {
 }
 
 void DrawMenu(MenuPart part) {
+  if (part == MenuPart::OpenSubmenu) {
+    if (const Submenu* submenu = OpenSubmenu()) {
+      DrawSubmenuEntries(*submenu);
+      DrawMarkers();
+    }
+    return;
+  }
   EraseMarkers();
   if (part == MenuPart::Whole) {
+    state.shown = true;
     console_text::HideCursor();
     for (int i = 0; i <= state.lastMainIndex; ++i) {
       const Cell cell = MainCell(i);
@@ -499,12 +542,7 @@ void DrawMenu(MenuPart part) {
       const Cell marker = SubCell(*submenu, state.subIndex);
       Locate(kLocateMarker, marker.column, marker.row);
       WriteText(" ");
-      for (int i = 0; i <= submenu->lastIndex; ++i) {
-        const Cell cell = SubCell(*submenu, i);
-        Locate(kLocateEntry, cell.column, cell.row);
-        DrawEntry(submenu->items[i], cell, submenu->columnWidth, MenuPlace::Submenu,
-                  state.submenuValues[state.mainIndex][i]);
-      }
+      DrawSubmenuEntries(*submenu);
     }
   }
   DrawMarkers();
@@ -514,9 +552,9 @@ MenuChoice RunMenu() {
   for (;;) {
     MenuChoice choice;
     const KeyStep step = ReadMenuKey(choice.view);
-    Locate(kLocateEditRow, 0, state.layout.editRow);
-    console_text::ClearToEndOfLine();
-    DrawMarkers();
+    // Without a key the screen stays as it is; the editors leave the edit
+    // row blank behind them.
+    if (step != KeyStep::Idle) DrawMarkers();
     switch (step) {
       case KeyStep::Up: Navigate(Move::Up); break;
       case KeyStep::Down: Navigate(Move::Down); break;
@@ -550,6 +588,7 @@ MenuChoice RunMenu() {
         break;
       case KeyStep::View:
         return choice;
+      case KeyStep::Idle:
       case KeyStep::None:
         if (TakeMouseRequest(choice.view)) return choice;
         break;

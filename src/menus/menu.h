@@ -130,8 +130,9 @@ void SetLastMainIndex(int index);
 
 // Makes the main entry current (the sub index becomes 0; the mode stays).
 void SelectItem(int mainIndex);
-// What DrawMenu paints: only the markers, or every entry and the markers.
-enum class MenuPart { MarkersOnly, Whole };
+// What DrawMenu paints: only the markers, every entry and the markers, or
+// (over a picture drawn anew) the open sub-menu's entries and the markers.
+enum class MenuPart { MarkersOnly, Whole, OpenSubmenu };
 void DrawMenu(MenuPart part);
 // Works the menu until a command entry is chosen or the user asks for
 // something of the view (a ViewRequest, returned as soon as it comes).

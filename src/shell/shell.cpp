@@ -103,9 +103,10 @@ void EraseCommand() {
 
 // The picture drawn anew after a change of the live view: the screen that
 // Erase and then Draw would leave, the same pixels, with the menu as it is,
-// but without the beeps (the title keeps its clock). Only a change that
-// needs the surface computed again computes it, and the window shows the
-// new screen when it is whole.
+// but without the beeps (the title keeps its clock), and an open sub-menu
+// shown again over the picture. Only a change that needs the surface
+// computed again computes it, and the window shows the new screen when it
+// is whole.
 void RedrawPicture() {
   definition::CollectDefinition();
   // A Name emptied since the Draw: Draw would only ask for one, so the
@@ -120,6 +121,8 @@ void RedrawPicture() {
   menu::DrawMenu(menu::MenuPart::Whole);
   const bool drawn = shell::DrawSurface(shell::DrawSound::Silent);
   live_view::SetPictureShown(drawn);
+  // The sub-menu the user works in stays readable over the new picture.
+  menu::DrawMenu(menu::MenuPart::OpenSubmenu);
   // As the main loop does after every command.
   HideCursor();
   ShowTitleAsShown();

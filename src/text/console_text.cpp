@@ -5,18 +5,23 @@
 #include <string>
 
 #include "text/fixed_text.h"
+#include "platform/screen_size.h"
 #include "platform/speaker.h"
 #include "platform/video_bios.h"
 
 namespace console_text {
 namespace {
 
+constexpr int kLocateMessage = 25;
+constexpr int kScreenColumns = screen::kColumns;
+constexpr int kScreenRows = screen::kRows;
+
 struct ConsoleTextState {
   int messageColumn{0};
   int messageRow{0};
+  ShowAgainHandler showAgain{nullptr};
 };
 ConsoleTextState state;
-
 
 std::string PlacementSequence(int column, int row) {
   return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "f";
@@ -28,11 +33,50 @@ void ReportOver(char axis, int diagnostic, int value) {
   WriteText(report);
 }
 
+// The cell where Locate puts the cursor for (column, row).
+int CellAt(int column, int row) {
+  if (column < 0 || column >= kScreenColumns) column = 0;
+  if (row < 0 || row >= kScreenRows) row = 0;
+  return row * kScreenColumns + column;
+}
+
+// Blanks the cells of the run that `kept` does not hold, row by row;
+// returns whether there were any.
+bool BlankCellsOutside(const CellRun& run, const CellRun& kept) {
+  const int end = run.end < kScreenRows * kScreenColumns ? run.end : kScreenRows * kScreenColumns;
+  int cell = run.first < 0 ? 0 : run.first;
+  bool blanked = false;
+  while (cell < end) {
+    if (kept.Holds(cell)) {
+      cell = kept.end;
+      continue;
+    }
+    int runEnd = (cell / kScreenColumns + 1) * kScreenColumns;
+    if (runEnd > end) runEnd = end;
+    if (kept.first > cell && kept.first < runEnd) runEnd = kept.first;
+    Locate(kLocateMessage, cell % kScreenColumns, cell / kScreenColumns);
+    WriteBlanks(runEnd - cell);
+    blanked = true;
+    cell = runEnd;
+  }
+  return blanked;
+}
+
 }  // namespace
 
 void WriteText(const char* text, size_t size) {
   const size_t length = fixed_text::Length(text, size);
   for (size_t i = 0; i < length; ++i) dos::WriteChar(static_cast<uint8_t>(text[i]));
+}
+
+void WriteBlanks(int count) {
+  static const char kBlanks[] =
+      "                                                                                ";
+  while (count > 0) {
+    const int chunk = count < kScreenColumns ? count : kScreenColumns;
+    WriteText(kBlanks, static_cast<size_t>(chunk));
+    count -= chunk;
+  }
 }
 
 void WriteVisibleChar(uint8_t byte) {
@@ -90,18 +134,67 @@ void WaitForKey() {
   dos::ReadAnswer(0x0D);
 }
 
+CellRun TextCells(int column, int row, const char* text, size_t length) {
+  const int first = CellAt(column, row);
+  int cell = first;
+  for (size_t i = 0; i < length; ++i) {
+    if (fixed_text::IsLeadByte(text[i]) && i + 1 < length) {
+      if (cell % kScreenColumns == kScreenColumns - 1) ++cell;
+      cell += 2;
+      ++i;
+    } else {
+      ++cell;
+    }
+  }
+  return CellRun{first, cell};
+}
+
+Message BeginMessage(int column, int row) {
+  Locate(kLocateMessage, column, row);
+  const int first = CellAt(column, row);
+  return Message{CellRun{first, first}};
+}
+
+void WriteMessage(Message& message, const char* text, size_t size) {
+  const size_t length = fixed_text::Length(text, size);
+  const int at = message.cells.end;
+  const CellRun written = TextCells(at % kScreenColumns, at / kScreenColumns, text, length);
+  WriteText(text, length);
+  if (written.end > message.cells.end) message.cells.end = written.end;
+}
+
+void EraseMessage(const Message& message, int blanks) {
+  const int first = message.cells.first;
+  Locate(kLocateMessage, first % kScreenColumns, first / kScreenColumns);
+  int blankedEnd = first;
+  if (blanks == kRestOfRow) {
+    ClearToEndOfLine();  // the cursor stays at the message's cell
+    blankedEnd = (first / kScreenColumns + 1) * kScreenColumns;
+  } else {
+    WriteBlanks(blanks);
+    blankedEnd = first + blanks;
+  }
+  const int cursor = blanks == kRestOfRow ? first : blankedEnd;
+  // What the message wrote past the blanks, on this row or the next ones.
+  bool moved = BlankCellsOutside(message.cells, CellRun{first, blankedEnd});
+  const int end = blankedEnd > message.cells.end ? blankedEnd : message.cells.end;
+  if (state.showAgain != nullptr && state.showAgain(CellRun{first, end})) moved = true;
+  if (moved) GotoXY(cursor % kScreenColumns, cursor / kScreenColumns);
+}
+
+void SetShowAgainHandler(ShowAgainHandler handler) { state.showAgain = handler; }
+
 void SetMessagePosition(int column, int row) {
   state.messageColumn = column;
   state.messageRow = row;
 }
 
 void ShowMessage(const char* text, size_t size) {
-  Locate(25, state.messageColumn, state.messageRow);
-  WriteText(text, size);
+  Message message = BeginMessage(state.messageColumn, state.messageRow);
+  WriteMessage(message, text, size);
   Beep();
   WaitForKey();
-  Locate(25, state.messageColumn, state.messageRow);
-  ClearToEndOfLine();
+  EraseMessage(message, kRestOfRow);
 }
 
 void FormatTitleLine(char (&line)[kTitleLineSize + 1], const char* title, const char* suffix, size_t suffixSize,

@@ -12,6 +12,8 @@ namespace console_text {
 
 // Writes the bytes of a text until its NUL or `size` bytes.
 void WriteText(const char* text, size_t size = SIZE_MAX);
+// Writes `count` blanks.
+void WriteBlanks(int count);
 
 // Writes the text as WriteText does, but shows each control byte (00h to
 // 1Fh and 7Fh) as "^" and a character, "^[" for ESC: for texts from a file,
@@ -39,9 +41,48 @@ void Beep();
 // Waits for a key and throws it away.
 void WaitForKey();
 
+// Cells of the text screen counted row by row (row * 80 + column), so that
+// a text that runs past the last column goes on in the next row.
+struct CellRun {
+  int first{0};
+  int end{0};  // one past the last cell; empty when end <= first
+  bool Holds(int cell) const { return cell >= first && cell < end; }
+  bool Meets(const CellRun& other) const {
+    return first < end && other.first < other.end && first < other.end && other.first < end;
+  }
+};
+
+// The cells a text covers once written from the cell, where the console
+// puts it: a column or row off the screen becomes 0 (as Locate makes it),
+// and a double-byte character that would start in the last column goes to
+// the next row.
+CellRun TextCells(int column, int row, const char* text, size_t length);
+
+// Messages and questions: texts written over the screen for a moment and
+// erased again. A message counts the cells it reaches on every row; erasing
+// it blanks them all, and what was drawn there (the menu's entries) is
+// shown again by the handler below.
+struct Message {
+  CellRun cells;  // from the message's cell to the end of what it wrote
+};
+// Cursor to the cell (as Locate puts it), where the message begins.
+Message BeginMessage(int column, int row);
+// Writes the text at the cursor, which stands at the end of the message.
+void WriteMessage(Message& message, const char* text, size_t size = SIZE_MAX);
+// Erases the message: `blanks` blanks from its cell, or with kRestOfRow the
+// rest of its first row, and every other cell it wrote; then has what lay
+// there shown again. The cursor is left where the blanks left it.
+constexpr int kRestOfRow = -1;
+void EraseMessage(const Message& message, int blanks);
+
+// Shows again what lies in the cells a message erased; returns whether it
+// wrote anything. The menu sets it; without one nothing is shown again.
+using ShowAgainHandler = bool (*)(const CellRun& cells);
+void SetShowAgainHandler(ShowAgainHandler handler);
+
 void SetMessagePosition(int column, int row);
 // The text at the message position, a beep, a key wait, then the message
-// is erased.
+// is erased (the rest of its first row and whatever it wrote below).
 void ShowMessage(const char* text, size_t size = SIZE_MAX);
 
 constexpr size_t kTitleLineSize = 81;

@@ -126,6 +126,38 @@ TEST(MenuKeys, ExtendedKeysOtherThanArrowsDoNothing) {
   EXPECT_EQ(menu::CurrentMainIndex(), 1);
 }
 
+// The sub-menu opened at column 10 of row 3, over the main entries 1 and 2
+// (rows 3 and 4); a message, once answered, leaves the screen as it was.
+TEST(MenuDrawing, WhatAMessageErasedOfTheEntriesIsShownAgain) {
+  struct Case {
+    const char* what;
+    int column;
+    int row;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"over a main entry and the sub-menu's entry in its row", 5, 3, "hello"},
+      {"from the end of row 2 into the main entry below", 70, 2, "0123456789abcdefghij"},
+      {"over the sub-menu only", 18, 3, "xyz"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MakeSmallMenu("{Down}{Down}{Enter}");
+    menu::SetItemText(menu::Slot(0).item.text, "abc");
+    menu::SetItemText(menu::Slot(1).item.text, "twelve bytes");
+    menu::SlotSubmenu(2).left = 10;
+    menu::SlotSubmenu(2).top = 3;
+    menu::DrawMenu(menu::MenuPart::Whole);
+    EXPECT_TRUE(RunUntilKeysUsedUp([] { menu::RunMenu(); }));
+    const std::string before = test_support::WholeScreen();
+    test_support::TypeMoreKeys("x");
+    console_text::SetMessagePosition(c.column, c.row);
+    EXPECT_FALSE(RunUntilKeysUsedUp([&] { console_text::ShowMessage(c.text); }));
+    EXPECT_EQ(test_support::WholeScreen(), before);
+    EXPECT_EQ(CellColourAt(10, 3), 10);  // the sub-menu's "#"
+  }
+}
+
 TEST(ClearEditedMarks, ClearsMainSlotsAndEverySubmenuEntry) {
   MakeSmallMenu("");
   menu::Slot(0).item.edited = true;

@@ -58,11 +58,6 @@ struct Equivalence {
   bool livePointer{false};  // the live run shows the program's pointer (-M)
 };
 
-// Both runs end with a key that does nothing, so that both screens are
-// taken after a step of the menu (each step clears the edit row, where the
-// picture may reach).
-constexpr const char* kNothing = "x";
-
 // Each run's files are named after its test and case: the tests run side
 // by side.
 std::string RunName(const char* role, size_t index) {
@@ -78,8 +73,8 @@ void ExpectSameScreens(const std::vector<Equivalence>& cases) {
     if (!c.file.empty()) arguments.push_back(c.file);
     std::vector<std::string> liveArguments = arguments;
     if (c.livePointer) liveArguments.push_back("-M");
-    const ProgramRun live = RunHeadless(RunName("live", index), c.live + kNothing, liveArguments);
-    const ProgramRun typed = RunHeadless(RunName("typed", index), c.typed + kNothing, arguments);
+    const ProgramRun live = RunHeadless(RunName("live", index), c.live, liveArguments);
+    const ProgramRun typed = RunHeadless(RunName("typed", index), c.typed, arguments);
     ASSERT_EQ(live.exitStatus, 0) << live.standardError;
     ASSERT_EQ(typed.exitStatus, 0) << typed.standardError;
     ASSERT_EQ(live.screen.size(), 640u * 480u);
@@ -102,6 +97,37 @@ TEST(LiveView, TheMiscMenuShowsTheAnglesOfTheDrag) {
   ASSERT_EQ(run.exitStatus, 0) << run.standardError;
   EXPECT_EQ(run.Cells(22, 15), " 角度   X 軸    -80.0") << run.Text();
   EXPECT_EQ(run.Cells(23, 15), "        Z 軸     55.0") << run.Text();
+}
+
+// A picture drawn again with a sub-menu open is drawn over the sub-menu's
+// cells; the sub-menu is shown again over it, as it shows without a
+// picture. Misc is opened from Draw or, with no picture, from Name.
+TEST(LiveView, AnOpenSubmenuIsShownOverThePictureDrawnAgain) {
+  struct Case {
+    const char* what;
+    std::string live;     // from Misc opened after Draw
+    std::string noPicture;  // the same values from Misc opened at the start
+  };
+  // Origin Y stepped from 250 to 330 brings the picture down over the
+  // values of the origin and the angles.
+  const std::vector<Case> cases = {
+      {"a drag, then origin Y", "{Drag:400,300,420,290}{Wheel:130,344,8,Shift}",
+       "{Down}{Down}{Enter}-70{Enter}{Down}{Enter}55{Enter}{Up}{Up}{Up}{Wheel:130,344,8,Shift}"},
+      {"origin Y, then the view's keys", "{Wheel:130,344,8,Shift}{Ctrl-Left}{Ctrl-Down}",
+       "{Down}{Enter}330{Enter}{Down}{Enter}-55{Enter}{Down}{Enter}65{Enter}{Up}{Up}{Up}"},
+  };
+  for (size_t index = 0; index < cases.size(); ++index) {
+    const Case& c = cases[index];
+    SCOPED_TRACE(c.what);
+    const ProgramRun live = RunHeadless(RunName("live", index), kDraw + "{Down}{Down}{Enter}" + c.live);
+    const ProgramRun typed = RunHeadless(RunName("typed", index), Repeat("{Down}", 18) + "{Enter}" + c.noPicture);
+    ASSERT_EQ(live.exitStatus, 0) << live.standardError;
+    ASSERT_EQ(typed.exitStatus, 0) << typed.standardError;
+    // The sub-menu's cells: its column 15 to the last cell of its values.
+    for (int row = 20; row <= 27; ++row) {
+      EXPECT_EQ(live.Cells(row, 15, 36), typed.Cells(row, 15, 36)) << "row " << row << "\n" << live.Text();
+    }
+  }
 }
 
 TEST(LiveView, ADragStopsAtTheLimitsOfTheAngles) {
@@ -181,9 +207,9 @@ InProcessRun RunInProcess(const std::string& keys, const std::vector<std::string
 }
 
 TEST(LiveView, AFormulaParameterBeepsAndStaysAsItIs) {
-  const InProcessRun before = RunInProcess(kDraw + kNothing, {kExample});
+  const InProcessRun before = RunInProcess(kDraw, {kExample});
   // B is A*X/10: one short beep for each notch, nothing else changes.
-  const InProcessRun after = RunInProcess(kDraw + "{Wheel:60,104,1}{Wheel:60,104,-1,Shift}" + kNothing, {kExample});
+  const InProcessRun after = RunInProcess(kDraw + "{Wheel:60,104,1}{Wheel:60,104,-1,Shift}", {kExample});
   EXPECT_EQ(after.beeps, before.beeps + 2);
   EXPECT_TRUE(after.screen == before.screen);
   EXPECT_NE(test_support::ScreenRow(6).find("B A*X/10"), std::string::npos) << test_support::ScreenRow(6);

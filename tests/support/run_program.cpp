@@ -68,12 +68,13 @@ std::string ProgramRun::Row(int row) const {
   return TrimRight(screen_text::CellRowText(screen.data(), row));
 }
 
-std::string ProgramRun::Cells(int row, int fromColumn) const {
+std::string ProgramRun::Cells(int row, int fromColumn, int endColumn) const {
   if (screen.empty()) return "(no screen)";
-  // Blank out the cells on the left; the reader then starts with blanks.
+  // Blank out the cells on either side; the reader then starts with blanks.
   std::vector<uint8_t> part = screen;
   for (int y = row * 16; y < row * 16 + 16; ++y)
-    for (int x = 0; x < fromColumn * 8; ++x) part[static_cast<size_t>(y) * 640 + x] = 0;
+    for (int x = 0; x < 640; ++x)
+      if (x < fromColumn * 8 || x >= endColumn * 8) part[static_cast<size_t>(y) * 640 + x] = 0;
   std::string text = TrimRight(screen_text::CellRowText(part.data(), row));
   return text.substr(std::min(text.size(), static_cast<size_t>(fromColumn)));
 }

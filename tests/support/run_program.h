@@ -17,9 +17,9 @@ struct ProgramRun {
 
   // The text on a screen row (UTF-8), trailing blanks removed.
   std::string Row(int row) const;
-  // The text of the cells from `fromColumn` to the end of the row (UTF-8),
+  // The text of the cells from `fromColumn` up to `endColumn` (UTF-8),
   // trailing blanks removed.
-  std::string Cells(int row, int fromColumn) const;
+  std::string Cells(int row, int fromColumn, int endColumn = 80) const;
   // The whole screen as text, for failure messages.
   std::string Text() const;
 };

@@ -70,6 +70,85 @@ TEST(ShowMessage, WaitsForAKeyThenErasesItself) {
   EXPECT_EQ(dos::ReadKey(), 'q');
 }
 
+// The cells a message handed on to be shown again, and the calls.
+struct ShownAgain {
+  console_text::CellRun cells;
+  int calls{0};
+};
+ShownAgain shownAgain;
+
+bool NoteShownAgain(const console_text::CellRun& cells) {
+  shownAgain.cells = cells;
+  ++shownAgain.calls;
+  return false;
+}
+
+TEST(ShowMessage, ErasesEveryRowItReachedAndHandsOnWhatItErased) {
+  struct Case {
+    const char* what;
+    std::string text;
+    int lastCell;     // one past the last cell the message wrote
+    const char* next;  // row 26 after it
+  };
+  const Case cases[] = {
+      {"within its row", "hello", 25 * 80 + 10, "under"},
+      {"past column 80", std::string(90, 'm'), 26 * 80 + 15, ""},
+      // 74 bytes reach column 78; the double-byte character goes on at
+      // column 0 of the next row.
+      {"a double-byte character moved to the next row", std::string(74, 'a') + Sj("版") + "b", 26 * 80 + 3,
+       "   er"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StartHeadless("x");
+    shownAgain = ShownAgain{};
+    console_text::SetShowAgainHandler(NoteShownAgain);
+    console_text::GotoXY(0, 26);
+    console_text::WriteText("under");  // where a long message goes on
+    console_text::SetMessagePosition(5, 25);
+    EXPECT_FALSE(RunUntilKeysUsedUp([&] { console_text::ShowMessage(c.text.c_str()); }));
+    console_text::SetShowAgainHandler(nullptr);
+    EXPECT_EQ(ScreenRow(25), "");
+    EXPECT_EQ(ScreenRow(26), c.next);
+    EXPECT_EQ(shownAgain.calls, 1);
+    // The rest of the first row, and what it wrote below.
+    EXPECT_EQ(shownAgain.cells.first, 25 * 80 + 5);
+    EXPECT_EQ(shownAgain.cells.end, c.lastCell > 26 * 80 ? c.lastCell : 26 * 80);
+  }
+}
+
+bool DrawAtTheTop(const console_text::CellRun&) {
+  console_text::GotoXY(0, 0);
+  console_text::WriteText("drawn");
+  return true;
+}
+
+// What is written after a message goes where its erasing left the cursor,
+// also when what the message covered was drawn again elsewhere meanwhile.
+TEST(EraseMessage, LeavesTheCursorWhereItsBlanksEnd) {
+  struct Case {
+    const char* what;
+    int blanks;
+    const char* row;
+  };
+  const Case cases[] = {
+      {"the rest of the row", console_text::kRestOfRow, "     Z"},
+      {"six blanks", 6, "           Z"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StartHeadless();
+    console_text::SetShowAgainHandler(DrawAtTheTop);
+    console_text::Message message = console_text::BeginMessage(5, 25);
+    console_text::WriteMessage(message, "hello");
+    console_text::EraseMessage(message, c.blanks);
+    console_text::WriteText("Z");
+    console_text::SetShowAgainHandler(nullptr);
+    EXPECT_EQ(ScreenRow(0), "drawn");
+    EXPECT_EQ(ScreenRow(25), c.row);
+  }
+}
+
 TEST(FixedText, CopyCutsOnACharacterBoundary) {
   char field[5];
   fixed_text::Copy(field, Sj("ab数式"));  // a b 2 2 bytes: 6 bytes into 5

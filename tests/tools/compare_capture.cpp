@@ -2,9 +2,10 @@
 // with either another screenshot or a capture of the window (an X window
 // dump, which shows the screen at an integer scale, centred).
 //
-//   compare_capture expected.png actual.png
-//   compare_capture expected.png window.xwd
+//   compare_capture [--below-title] expected.png actual.png
+//   compare_capture [--below-title] expected.png window.xwd
 //
+// With --below-title the title line (pixel rows 0 to 15) is left out.
 // Exit status 0 when every pixel matches, 1 when some differ, 2 on a
 // file that cannot be read.
 
@@ -23,6 +24,7 @@ namespace {
 
 constexpr int kWidthPx = 640;
 constexpr int kHeightPx = 480;
+constexpr int kTitleLineHeightPx = 16;
 
 struct Capture {
   int width{0};
@@ -97,17 +99,21 @@ int Report(int differences, int firstX, int firstY) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: compare_capture expected.png actual.png|window.xwd\n");
+  const bool belowTitle = argc == 4 && std::string(argv[1]) == "--below-title";
+  if (argc != 3 && !belowTitle) {
+    std::fprintf(stderr, "usage: compare_capture [--below-title] expected.png actual.png|window.xwd\n");
     return 2;
   }
+  const char* expectedPath = argv[argc - 2];
+  const std::string actualPath = argv[argc - 1];
+  const int fromY = belowTitle ? kTitleLineHeightPx : 0;
   png_reader::Image expected;
   std::string error;
-  if (!png_reader::Read(argv[1], expected, error) || expected.width != kWidthPx || expected.height != kHeightPx) {
+  if (!png_reader::Read(expectedPath, expected, error) || expected.width != kWidthPx ||
+      expected.height != kHeightPx) {
     std::fprintf(stderr, "%s\n", error.empty() ? "expected picture is not 640 x 480" : error.c_str());
     return 2;
   }
-  const std::string actualPath = argv[2];
   int differences = 0;
   int firstX = -1;
   int firstY = -1;
@@ -123,7 +129,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "%s\n", error.empty() ? "actual picture is not 640 x 480" : error.c_str());
       return 2;
     }
-    for (int i = 0; i < kWidthPx * kHeightPx; ++i) {
+    for (int i = fromY * kWidthPx; i < kWidthPx * kHeightPx; ++i) {
       if (expected.indices[i] != actual.indices[i]) note(i % kWidthPx, i / kWidthPx);
     }
     return Report(differences, firstX, firstY);
@@ -141,7 +147,7 @@ int main(int argc, char** argv) {
   const int left = (capture.width - kWidthPx * scale) / 2;
   const int top = (capture.height - kHeightPx * scale) / 2;
   std::printf("window %d x %d, scale %d\n", capture.width, capture.height, scale);
-  for (int y = 0; y < kHeightPx; ++y) {
+  for (int y = fromY; y < kHeightPx; ++y) {
     for (int x = 0; x < kWidthPx; ++x) {
       const uint32_t want = palette::kColours[expected.indices[y * kWidthPx + x] & 0x0F];
       bool same = true;

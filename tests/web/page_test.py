@@ -33,12 +33,12 @@ IDLE = ("window.Module && Module.zerlinPage && Module.zerlinPage.events.length =
         " Module.zerlinPage.waiter !== null")
 
 # The canvas read back as colour numbers (255: a colour of no palette entry),
-# as it was when the program waited for a key after the last one: the menu's
-# idle rounds after that may change it (one clears the row under the title),
-# and a headless run ends at that wait.
-READ_SCREEN = """(() => {
+# as it was when the program waited for a key after the last one, where a
+# headless run ends; READ_LIVE_SCREEN reads it as it is now, after the menu's
+# idle rounds since then.
+READ_SCREEN_OF = """(() => {
   const page = Module.zerlinPage;
-  const rgba = page.canvasAfterInput.data;
+  const rgba = %s;
   const numbers = new Map(page.palette.map((colour, index) => [colour, index]));
   const out = new Uint8Array(640 * 480);
   for (let i = 0; i < out.length; ++i) {
@@ -49,6 +49,10 @@ READ_SCREEN = """(() => {
   for (let i = 0; i < out.length; i += 0x8000) text += String.fromCharCode.apply(null, out.subarray(i, i + 0x8000));
   return btoa(text);
 })()"""
+READ_SCREEN = READ_SCREEN_OF % "page.canvasAfterInput.data"
+READ_LIVE_SCREEN = READ_SCREEN_OF % "page.context.getImageData(0, 0, page.WIDTH, page.HEIGHT).data"
+# The first pixel below the title line.
+BELOW_TITLE = 640 * 16
 
 # Keys of the scenarios: a key's name, or "text:" and characters typed one
 # key each.
@@ -113,6 +117,9 @@ class Run:
     def screen(self):
         return base64.b64decode(self.browser.evaluate(READ_SCREEN))
 
+    def live_screen(self):
+        return base64.b64decode(self.browser.evaluate(READ_LIVE_SCREEN))
+
     def headless(self, name, keys, arguments=(), cwd=None, printer=None):
         shot = os.path.join(self.out, name + "-headless.png")
         command = [self.options.morvat, *arguments, "--headless", "--clock", CLOCK, "--keys", keys,
@@ -126,14 +133,15 @@ class Run:
         assert (width, height) == (640, 480)
         return pixels
 
-    def compare(self, name, page, reference):
-        """The page's screen against the headless one, exactly."""
-        if page == reference:
-            print(f"{name}: the page's canvas equals the headless screen")
+    def compare(self, name, page, reference, start=0):
+        """The page's screen against the headless one, exactly, from pixel
+        `start` on (BELOW_TITLE: below the title line)."""
+        if page[start:] == reference[start:]:
+            print(f"{name}: the page's canvas equals the headless screen" + (" below the title line" if start else ""))
             return
         self.browser.screenshot(os.path.join(self.out, name + "-browser.png"))
         cdp.write_indexed_png(os.path.join(self.out, name + "-page.png"), page)
-        differing = [i for i in range(len(reference)) if page[i] != reference[i]]
+        differing = [i for i in range(start, len(reference)) if page[i] != reference[i]]
         first = differing[0]
         raise Failure(f"{name}: {len(differing)} pixels differ, the first at ({first % 640}, {first // 640}):"
                       f" page {page[first]}, headless {reference[first]} (see {self.out})")
@@ -215,7 +223,12 @@ def scenario_menus(run):
     run.compare("menus-area", run.screen(), run.headless("menus-area", headless_script(midway)))
     keys = midway + AREA_CLOSE + NAME + FORMULA + GRID_40 + TO_DRAW_FROM_GRID + ["Enter"]
     run.type(keys[len(midway):])
-    run.compare("menus-draw", run.screen(), run.headless("menus-draw", headless_script(keys)))
+    drawn = run.headless("menus-draw", headless_script(keys))
+    run.compare("menus-draw", run.screen(), drawn)
+    # The menu loop runs on by itself while no key comes; the picture, which
+    # reaches into the edit row, stays as it was drawn.
+    time.sleep(1)
+    run.compare("menus-draw-after-a-pause", run.live_screen(), drawn, BELOW_TITLE)
     tones = run.browser.evaluate("Module.zerlinPage.tones.length")
     if tones < 1:
         raise Failure("Draw gave no beep on the page")
@@ -408,9 +421,7 @@ def scenario_mouse(run):
     motions, the wheel turned over parameter A (once with Shift), a drag let
     go below the screen, and the view's keys (Ctrl+arrows, PgUp, Ctrl+PgDn).
     After each the canvas equals the headless run of the same key script,
-    the drags and notches written {Drag:...} and {Wheel:...}. Each
-    comparison follows an x, a step of the menu that clears the edit row, as
-    the menu's own idle steps do on the page but not headless."""
+    the drags and notches written {Drag:...} and {Wheel:...}."""
     arguments = ["example.fx"]  # parameters A=2.0 and B=A*X/10
     run.open("file=examples/example.fx")
     keys = ["Enter", "text:live", "Enter"] + ["Down"] * 16 + ["Enter"]
@@ -424,14 +435,12 @@ def scenario_mouse(run):
     run.mouse("mouseMoved", run.canvas_point(420, 300), button="left", buttons=1)
     run.mouse("mouseReleased", run.canvas_point(420, 300), button="left", buttons=0, clickCount=1)
     run.drag((400, 300), (450, 330), 50)
-    run.type(["x"])
-    script += "{Drag:400,300,450,330}x"
+    script += "{Drag:400,300,450,330}"
     run.compare("mouse-drag", run.screen(), run.headless("mouse-drag", script, arguments, cwd=EXAMPLES))
 
     run.wheel(60, 88, 3)
     run.wheel(60, 88, 1, shift=True)
-    run.type(["x"])
-    script += "{Wheel:60,88,3}{Wheel:60,88,1,Shift}x"
+    script += "{Wheel:60,88,3}{Wheel:60,88,1,Shift}"
     run.compare("mouse-wheel", run.screen(), run.headless("mouse-wheel", script, arguments, cwd=EXAMPLES))
 
     # Wheels that count no notches of their own: a touchpad's small motions add
@@ -441,8 +450,7 @@ def scenario_mouse(run):
                                                        {"deltaX": -100, "shiftKey": True}])
     time.sleep(0.5)
     run.wheel_events(60, 88, [{"deltaY": -50}])
-    run.type(["x"])
-    script += "{Wheel:60,88,3}{Wheel:60,88,1,Shift}x"
+    script += "{Wheel:60,88,3}{Wheel:60,88,1,Shift}"
     run.compare("mouse-wheel-kinds", run.screen(), run.headless("mouse-wheel-kinds", script, arguments, cwd=EXAMPLES))
 
     # Past the screen's bottom edge the pointer is held at its last row, and
@@ -451,11 +459,10 @@ def scenario_mouse(run):
     run.drag((300, 400), (280, 486), 20)
     run.mouse("mouseMoved", run.canvas_point(350, 300))
     run.browser.wait_for(IDLE)
-    run.type(["x"])
-    script += "{Drag:300,400,280,479}x"
+    script += "{Drag:300,400,280,479}"
     run.compare("mouse-edge", run.screen(), run.headless("mouse-edge", script, arguments, cwd=EXAMPLES))
 
-    view_keys = ["Ctrl-Left", "Ctrl-Up"] + ["Up"] * 14 + ["PgUp", "Ctrl-PgDn"] + ["Down"] * 14 + ["text:x"]
+    view_keys = ["Ctrl-Left", "Ctrl-Up"] + ["Up"] * 14 + ["PgUp", "Ctrl-PgDn"] + ["Down"] * 14
     run.type(view_keys)
     script += headless_script(view_keys)
     run.compare("mouse-keys", run.screen(), run.headless("mouse-keys", script, arguments, cwd=EXAMPLES))

@@ -21,13 +21,12 @@ repeat() { local i; for ((i = 0; i < $2; i++)); do printf '%s' "$1"; done; }
 
 # The same steps, headless. Drag from (400, 300) to (450, 330); the wheel
 # over parameter A (screen pixel 60, 88): three notches up, one with Shift.
-# Each shot follows an x, which does nothing but a step of the menu: the
-# window's menu steps on its own when no key comes, and every step clears
-# the edit row, where the picture may reach.
+# The window's menu loop runs on by itself between the steps; it changes
+# nothing on the screen, so the shots need no step of their own.
 draw="{Enter}live{Enter}$(repeat '{Down}' 16){Enter}"
-keys="$draw{Drag:400,300,450,330}x{Shot:$out/headless_drag.png}"
-keys+="{Wheel:60,88,3}{Wheel:60,88,1,Shift}x{Shot:$out/headless_wheel.png}"
-keys+="{Ctrl-Left}{Ctrl-Up}$(repeat '{Up}' 14){PgUp}{Ctrl-PgDn}$(repeat '{Down}' 14)x{Shot:$out/headless_keys.png}"
+keys="$draw{Drag:400,300,450,330}{Shot:$out/headless_drag.png}"
+keys+="{Wheel:60,88,3}{Wheel:60,88,1,Shift}{Shot:$out/headless_wheel.png}"
+keys+="{Ctrl-Left}{Ctrl-Up}$(repeat '{Up}' 14){PgUp}{Ctrl-PgDn}$(repeat '{Down}' 14){Shot:$out/headless_keys.png}"
 "$morvat" "$definition" --headless --clock "$clock" --keys "$keys" >/dev/null 2>"$out/headless.stderr" ||
   { echo "headless run failed"; cat "$out/headless.stderr"; exit 1; }
 
@@ -79,14 +78,12 @@ move 400 300
 xdotool mousedown 1
 for ((n = 1; n <= 50; n++)); do move $((400 + n)) $((300 + 30 * n / 50)); done
 xdotool mouseup 1
-key x
 expect drag "$out/headless_drag.png"
 
 move 60 88
 xdotool click 4 click 4 click 4
 sleep 0.2
 xdotool keydown shift click 4 keyup shift
-key x
 expect wheel "$out/headless_wheel.png"
 
 key ctrl+Left
@@ -95,7 +92,6 @@ for ((n = 0; n < 14; n++)); do key Up; done
 key Prior
 key ctrl+Next
 for ((n = 0; n < 14; n++)); do key Down; done
-key x
 expect keys "$out/headless_keys.png"
 
 kill -0 $app 2>/dev/null || { echo "the program ended early:"; cat "$out/window.stderr"; exit 1; }

@@ -2,7 +2,10 @@
 # The window itself: runs the program in a virtual X display, types keys into
 # its window with xdotool, and checks that what the window shows (an X window
 # dump) and the screenshot written at Quit match a headless run of the same
-# keys.  Exit 77 (skipped) when the X tools are not installed.
+# keys: below the title line after the Draw and a pause (the menu loop runs
+# on by itself meanwhile, and the picture reaches into the edit row), and
+# whole midway and at Quit.  Exit 77 (skipped) when the X tools are not
+# installed.
 set -u
 morvat=$1
 compare=$2
@@ -16,11 +19,12 @@ rm -f "$out"/*.png "$out"/*.xwd
 clock="2026-12-19 06:08"
 # Type a name, draw the surface, open the axis sub-menu and move in it; then
 # close it and go to Quit.
-first=(Return text:w Return)
-for ((i = 0; i < 16; i++)); do first+=(Down); done
+draw=(Return text:w Return)
+for ((i = 0; i < 16; i++)); do draw+=(Down); done
 # Keys typed while the surface is drawn would be dropped (only E counts
 # then), so the window gets time to finish.
-first+=(Return wait:3)
+draw+=(Return wait:3)
+first=()
 for ((i = 0; i < 15; i++)); do first+=(Up); done
 first+=(Return Down ctrl+x)
 last=(Down Down Down Down Down Down Down Down Down Down Return)
@@ -39,7 +43,8 @@ script() {
     esac
   done
 }
-keys="$(script "${first[@]}"){Shot:$out/headless_midway.png}$(script "${last[@]}")"
+keys="$(script "${draw[@]}"){Shot:$out/headless_drawn.png}$(script "${first[@]}"){Shot:$out/headless_midway.png}"
+keys+="$(script "${last[@]}")"
 "$morvat" --headless --clock "$clock" --keys "$keys" --screenshot "$out/headless_end.png" ||
   { echo "headless run failed"; exit 1; }
 
@@ -64,6 +69,8 @@ type_keys() {
     sleep 0.15
   done
 }
+type_keys "${draw[@]}"
+xwd -id "$window" -silent >"$out/window_drawn.xwd"
 type_keys "${first[@]}"
 sleep 0.5
 xwd -id "$window" -silent >"$out/window_midway.xwd"
@@ -77,6 +84,8 @@ app=""
 [ $status -eq 0 ] || { echo "window run ended with status $status"; cat "$out/window.stderr"; exit 1; }
 
 failed=0
+echo "window after the Draw vs headless, below the title line:"
+"$compare" --below-title "$out/headless_drawn.png" "$out/window_drawn.xwd" || failed=1
 echo "window while running vs headless:"
 "$compare" "$out/headless_midway.png" "$out/window_midway.xwd" || failed=1
 echo "screenshot at Quit vs headless:"
