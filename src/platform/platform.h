@@ -40,6 +40,12 @@ void Start(const Options& options, const std::vector<std::string>& arguments);
 // True for a "YYYY-MM-DD HH:MM" that --clock can fix the clock at.
 bool IsClockText(const std::string& text);
 
+// True when two files the run writes (--render, --screenshot,
+// --save-definition, --printer) are one file, one write destroying the
+// other; `message` then says which. Devices and pipes, written in place,
+// may be shared.
+bool OutputsClash(const Options& options, std::string& message);
+
 // True for a key script a headless run can play; else false with the reason.
 bool CheckKeyScript(const std::string& script, std::string& error);
 

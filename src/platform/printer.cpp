@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/files.h"
 #include "platform/platform.h"
 
 namespace printer {
@@ -61,6 +62,18 @@ bool Open() {
   // Without O_NONBLOCK, opening a pipe that nobody reads would wait for a
   // reader for ever.
   const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | (state.madeAnew ? O_APPEND : O_TRUNC);
+  // /dev/stdout and the like: the descriptor the shell opened, written
+  // where it is (appending after ">>"), never opened anew and emptied.
+  int descriptor = -1;
+  std::string reason;
+  if (files::NamesDescriptor(state.targetPath, descriptor)) {
+    if (!files::OpenInPlace(state.targetPath, state.target, reason)) {
+      Fail("cannot be opened", reason);
+      return false;
+    }
+    state.madeAnew = true;
+    return true;
+  }
   state.target = open(state.targetPath.c_str(), flags, 0666);
   if (state.target < 0) {
     const int error = errno;
