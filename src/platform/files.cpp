@@ -1,8 +1,10 @@
 #include "platform/files.h"
 
 #include <dirent.h>
-#include <fcntl.h>
+#if __has_include(<sys/auxv.h>)
 #include <sys/auxv.h>
+#endif
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -215,6 +217,8 @@ std::string FindIgnoringCase(const std::string& name) {
 }
 
 NewFile WriteNewFile(const std::string& path, const std::string& bytes, std::string& error) {
+  // Over the shell's file-size limit the write fails and is reported.
+  std::signal(SIGXFSZ, SIG_IGN);
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) {
     if (errno == EEXIST) return NewFile::Exists;
@@ -250,7 +254,11 @@ std::string ProgramPath() {
   if (length > 0) return std::string(path, static_cast<size_t>(length));
   // Without /proc: the name the program was started by, as the system kept
   // it (not argv[0], which the caller chooses).
+#ifdef AT_EXECFN
   const auto* started = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
+#else
+  const char* started = nullptr;
+#endif
   if (started == nullptr || std::strchr(started, '/') == nullptr) return {};
   char* real = realpath(started, nullptr);
   if (real == nullptr) return {};
