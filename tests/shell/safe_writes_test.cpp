@@ -244,6 +244,10 @@ cmp -s two.prn input.prn && echo same > own.same
 { cat one.prn; printf '\f\f\f\f\f\f\f\f\f\f\f\f'; } > fed.prn
 "$E" fed.prn fed.png 2> fed.err; echo $? > fed.status
 cmp -s one.png fed.png && echo same > fed.same
+{ cat fed.prn one.prn; } > fed-two.prn
+"$E" fed-two.prn fed-two.png > /dev/null 2> fed-two.err; echo $? > fed-two.status
+"$E" two.prn two.png > /dev/null
+cmp -s two.png fed-two.png && cmp -s two-2.png fed-two-2.png && echo same > fed-two.same
 "$E" two.prn out.png > /dev/null
 "$E" one.prn out.png 2> stale.err; echo $? > stale.status
 )");
@@ -255,6 +259,8 @@ cmp -s one.png fed.png && echo same > fed.same
   EXPECT_EQ(run.File("own.same"), "same\n");
   EXPECT_EQ(run.File("fed.status"), "0\n") << run.File("fed.err");
   EXPECT_EQ(run.File("fed.same"), "same\n");
+  EXPECT_EQ(run.File("fed-two.status"), "0\n") << run.File("fed-two.err");
+  EXPECT_EQ(run.File("fed-two.same"), "same\n");
   EXPECT_EQ(run.File("stale.status"), "0\n");
   EXPECT_EQ(run.File("stale.err"), "escp2png: out-2.png is left from an earlier run: this stream has 1 copy\n");
 }
