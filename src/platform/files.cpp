@@ -60,7 +60,6 @@ bool CloseChecked(int fd, bool ok, std::string& error) {
 }
 
 constexpr int kMostLinks = 40;
-constexpr const char* kNoReader = "nobody reads from this pipe";
 
 // The temporary file of the replacement under way, for a signal handler
 // to remove: a fixed array, since the handler may not allocate.

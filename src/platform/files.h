@@ -13,6 +13,9 @@ namespace files {
 // error instead of filling the memory.
 constexpr size_t kMaxFileBytes = 16 * 1024 * 1024;
 
+// Why a named pipe that nobody reads is not written.
+constexpr const char* kNoReader = "nobody reads from this pipe";
+
 // Reads the whole file into `bytes`. Returns false with the system's reason
 // in `error` when it cannot be opened or read (a folder, no permission, too
 // large, a named pipe that nobody writes to). Opening never waits.

@@ -16,7 +16,6 @@ namespace printer {
 namespace {
 
 constexpr size_t kBufferBytes = 4096;
-constexpr const char* kNoReader = "nobody reads from this pipe";
 
 struct PrinterState {
   int target{-1};
@@ -77,7 +76,7 @@ bool Open() {
   state.target = open(state.targetPath.c_str(), flags, 0666);
   if (state.target < 0) {
     const int error = errno;
-    Fail("cannot be opened", error == ENXIO && IsPipe(state.targetPath) ? kNoReader : std::strerror(error));
+    Fail("cannot be opened", error == ENXIO && IsPipe(state.targetPath) ? files::kNoReader : std::strerror(error));
     return false;
   }
   // Once open, a slow printer or reader makes the writes wait, as they should.

@@ -295,6 +295,9 @@ exit 0
 TEST(SafeWrites, NoCodeFromTheCurrentFolderWithoutProc) {
   const ScriptRun run = RunScript("no_proc", R"(
 unshare -m true 2>/dev/null || { echo "cannot make a mount namespace" >&2; exit 77; }
+# A sanitizer's run-time needs /proc itself.
+unshare -m sh -c 'mount -t tmpfs none /proc && "$M" --version' >/dev/null 2>&1 ||
+  { echo "the program does not start without /proc here" >&2; exit 77; }
 mkdir here
 printf '#!/bin/sh\ntouch "%s/ran"\n' "$PWD" > here/morvat-dynamic
 chmod +x here/morvat-dynamic
