@@ -221,14 +221,16 @@ int main(int argc, char** argv) {
   std::FILE* firstReading = file;
   if (!S_ISREG(input.st_mode)) {
     copy = std::tmpfile();
-    if (copy == nullptr) {
+    tee.copy = copy;
+    firstReading =
+        copy != nullptr ? fopencookie(&tee, "rb", cookie_io_functions_t{ReadThrough, nullptr, nullptr, nullptr}) : nullptr;
+    if (firstReading == nullptr) {
+      if (copy != nullptr) std::fclose(copy);
       std::fprintf(stderr, "escp2png: %s cannot be read: no temporary file for what the pipe brings: %s\n",
                    streamPath.c_str(), std::strerror(errno));
       std::fclose(file);
       return 1;
     }
-    tee.copy = copy;
-    firstReading = fopencookie(&tee, "rb", cookie_io_functions_t{ReadThrough, nullptr, nullptr, nullptr});
   }
   Layout layout;
   size_t faultOffset = 0;
