@@ -4,7 +4,7 @@ _morvat() {
   if (( COMP_CWORD > 0 )); then prev=${COMP_WORDS[COMP_CWORD - 1]}; fi
   local IFS=$'\n'
   case $prev in
-    --render | --screenshot | --printer | --save-definition)
+    --render | --screenshot | --printer | --save-definition | --keys-file)
       compopt -o filenames 2>/dev/null
       COMPREPLY=($(compgen -f -- "$cur"))
       return ;;
@@ -17,7 +17,7 @@ _morvat() {
   esac
   case $cur in
     -*)
-      COMPREPLY=($(compgen -W $'-M\n-C\n--headless\n--keys\n--screenshot\n--printer\n--clock\n--scale\n--mouse-buttons\n--render\n--name\n--formula\n--view\n--grid\n--png-scale\n--save-definition\n--vector-background\n--help\n--version' -- "$cur"))
+      COMPREPLY=($(compgen -W $'-M\n-C\n--headless\n--keys\n--keys-file\n--screenshot\n--printer\n--clock\n--scale\n--mouse-buttons\n--render\n--name\n--formula\n--view\n--grid\n--png-scale\n--save-definition\n--vector-background\n--help\n--version' -- "$cur"))
       # -C takes its colour in the same word: -C12.
       if [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} == -C ]]; then compopt -o nospace 2>/dev/null; fi ;;
     *)

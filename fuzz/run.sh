@@ -16,7 +16,7 @@
 # fuzz/corpus/<target>/, named by their SHA-1 like the others); the logs are
 # build-fuzz/logs/<target>/. A finding (a crash, a leak, an input that takes
 # more memory than 2 GB or longer than the target's time limit: 1 second for
-# key scripts, 10 for the others) stops its process, leaves its input in
+# parsing key scripts, 10 for the others) stops its process, leaves its input in
 # build-fuzz/findings/<target>/ and makes the run fail. Prints the executions
 # of each target and of all together.
 set -euo pipefail
@@ -40,10 +40,10 @@ flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefin
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
   -DZERLIN_FUZZ=ON -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
   -DCMAKE_MODULE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
-cmake --build build-fuzz -j"$jobs" --target fuzz_key_script fuzz_escp_stream fuzz_definition_file fuzz_formula
+cmake --build build-fuzz -j"$jobs" --target fuzz_key_script fuzz_escp_stream fuzz_definition_file fuzz_formula fuzz_program
 status=0
 total=0
-for target in key_script escp_stream definition_file formula; do
+for target in key_script escp_stream definition_file formula program; do
   timeout=10
   [ "$target" = key_script ] && timeout=1
   corpus="build-fuzz/corpus/$target"

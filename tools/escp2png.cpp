@@ -24,6 +24,7 @@
 
 #include <cerrno>
 #include <csetjmp>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -39,9 +40,10 @@ using namespace escp_stream;
 
 using png_support::ErrorReport;
 
-// OUT.png for the first copy, OUT-2.png for the second, and so on.
+// OUT.png for the first copy, OUT-2.png for the second, and so on; a
+// device, a pipe or /dev/stdout takes every copy, one after the other.
 std::string PictureName(const std::string& first, size_t index) {
-  if (index == 0) return first;
+  if (index == 0 || files::WrittenInPlace(first)) return first;
   const size_t slash = first.rfind('/');
   const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
   size_t dot = first.rfind('.');
@@ -136,46 +138,57 @@ class PictureFiles final : public PageSink {
   size_t written_{0};
 };
 
-// The stream is read twice. A pipe cannot go back, so what comes from one
-// is kept in a temporary file first.
-std::FILE* OpenStream(const std::string& path, std::string& error) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    error = std::strerror(errno);
-    return nullptr;
+// What comes from a pipe or a device is kept for the second reading up to
+// this size; a stream beyond it is no hard copy.
+constexpr size_t kMaxCopiedBytes = size_t{1} << 30;
+
+// The stream read from a pipe, each chunk kept in `copy` as it passes: the
+// first reading checks it as it comes, so a stream that goes wrong is
+// refused at its first wrong byte, not after all of it was kept.
+struct Tee {
+  std::FILE* source;
+  std::FILE* copy;
+  size_t copied{0};
+  std::string error;
+};
+
+ssize_t ReadThrough(void* cookie, char* bytes, size_t size) {
+  Tee& tee = *static_cast<Tee*>(cookie);
+  const size_t count = std::fread(bytes, 1, size, tee.source);
+  if (count == 0) return std::ferror(tee.source) != 0 ? -1 : 0;
+  if (tee.copied + count > kMaxCopiedBytes) {
+    tee.error = "more than 1 GiB, larger than any hard copy";
+    return -1;
   }
-  struct stat info {};
-  if (fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode)) {
-    std::fclose(file);
-    error = std::strerror(EISDIR);
-    return nullptr;
+  if (std::fwrite(bytes, 1, count, tee.copy) != count) {
+    tee.error = std::string("no room for what the pipe brings: ") + std::strerror(errno);
+    return -1;
   }
-  if (S_ISREG(info.st_mode)) return file;
-  std::FILE* copy = std::tmpfile();
-  if (copy == nullptr) {
-    error = std::string("no temporary file for what the pipe brings: ") + std::strerror(errno);
-    std::fclose(file);
-    return nullptr;
+  tee.copied += count;
+  return static_cast<ssize_t>(count);
+}
+
+// Every copy's picture to be written, when one of them is the stream
+// itself (the same device and inode): writing it would destroy the stream.
+bool OutputIsInput(const std::string& picturePath, size_t pages, const struct stat& input, std::string& name) {
+  for (size_t page = 0; page < pages; ++page) {
+    name = PictureName(picturePath, page);
+    struct stat info {};
+    int descriptor = -1;
+    const bool known = files::NamesDescriptor(name, descriptor) ? fstat(descriptor, &info) == 0
+                                                                  : stat(name.c_str(), &info) == 0;
+    if (known && info.st_dev == input.st_dev && info.st_ino == input.st_ino) return true;
+    if (files::WrittenInPlace(picturePath)) break;
   }
-  char chunk[65536];
-  size_t count = 0;
-  while ((count = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-    if (std::fwrite(chunk, 1, count, copy) != count) {
-      error = std::string("no room for what the pipe brings: ") + std::strerror(errno);
-      std::fclose(file);
-      std::fclose(copy);
-      return nullptr;
-    }
-  }
-  const bool readFailed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (readFailed) {
-    error = std::strerror(errno);
-    std::fclose(copy);
-    return nullptr;
-  }
-  std::rewind(copy);
-  return copy;
+  return false;
+}
+
+// A signal takes the picture being written with it: no temporary file is
+// left, and the earlier picture stays.
+void EndBySignal(int signalNumber) {
+  files::RemovePendingTemporary();
+  signal(signalNumber, SIG_DFL);
+  raise(signalNumber);
 }
 
 }  // namespace
@@ -191,16 +204,53 @@ int main(int argc, char** argv) {
   }
   const std::string streamPath = argv[1];
   const std::string picturePath = argv[2];
+  for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) signal(signalNumber, EndBySignal);
   std::string error;
-  std::FILE* file = OpenStream(streamPath, error);
-  if (file == nullptr) {
+  std::FILE* file = std::fopen(streamPath.c_str(), "rb");
+  struct stat input {};
+  if (file == nullptr || fstat(fileno(file), &input) != 0 || S_ISDIR(input.st_mode)) {
+    error = std::strerror(file == nullptr ? errno : EISDIR);
+    if (file != nullptr) std::fclose(file);
     std::fprintf(stderr, "escp2png: %s cannot be read: %s\n", streamPath.c_str(), error.c_str());
     return 1;
   }
-  StreamReader reader(file);
+  // The stream is read twice. A pipe cannot go back, so what comes from one
+  // is kept in a temporary file as the first reading takes it.
+  std::FILE* copy = nullptr;
+  Tee tee{file, nullptr, 0, {}};
+  std::FILE* firstReading = file;
+  if (!S_ISREG(input.st_mode)) {
+    copy = std::tmpfile();
+    tee.copy = copy;
+    firstReading =
+        copy != nullptr ? fopencookie(&tee, "rb", cookie_io_functions_t{ReadThrough, nullptr, nullptr, nullptr}) : nullptr;
+    if (firstReading == nullptr) {
+      if (copy != nullptr) std::fclose(copy);
+      std::fprintf(stderr, "escp2png: %s cannot be read: no temporary file for what the pipe brings: %s\n",
+                   streamPath.c_str(), std::strerror(errno));
+      std::fclose(file);
+      return 1;
+    }
+  }
   Layout layout;
   size_t faultOffset = 0;
-  if (!LayOut(reader, layout, faultOffset, error)) {
+  bool laidOut = false;
+  {
+    StreamReader reader(firstReading);
+    laidOut = LayOut(reader, layout, faultOffset, error);
+  }
+  if (copy != nullptr) {
+    std::fclose(firstReading);
+    std::fclose(file);
+    file = copy;
+    std::rewind(file);
+  }
+  if (!tee.error.empty()) {
+    std::fclose(file);
+    std::fprintf(stderr, "escp2png: %s cannot be read: %s\n", streamPath.c_str(), tee.error.c_str());
+    return 1;
+  }
+  if (!laidOut) {
     std::fclose(file);
     std::fprintf(stderr, "escp2png: %s: offset %zu (%s): %s\n", streamPath.c_str(), faultOffset,
                  Hex(static_cast<unsigned>(faultOffset)).c_str(), error.c_str());
@@ -212,6 +262,14 @@ int main(int argc, char** argv) {
                  layout.streamBytes == 0 ? "the stream is empty" : "the stream holds no band of dots");
     return 1;
   }
+  std::string same;
+  if (OutputIsInput(picturePath, layout.pages.size(), input, same)) {
+    std::fclose(file);
+    std::fprintf(stderr, "escp2png: %s is the stream %s itself: writing it would destroy the stream\n",
+                 same.c_str(), streamPath.c_str());
+    return 1;
+  }
+  StreamReader reader(file);
   PictureFiles pictures(picturePath);
   const bool drawn = Draw(reader, layout, pictures, error);
   std::fclose(file);
@@ -220,8 +278,17 @@ int main(int argc, char** argv) {
                                                                          : (streamPath + ": " + error).c_str());
     return 1;
   }
-  if (pictures.written() > 1)
+  // Pictures that go to standard output leave it to them alone.
+  if (pictures.written() > 1 && files::WrittenInPlace(picturePath))
+    std::fprintf(stderr, "escp2png: %zu copies, one after another, to %s\n", pictures.written(), picturePath.c_str());
+  else if (pictures.written() > 1)
     std::printf("escp2png: %zu copies: %s to %s\n", pictures.written(), picturePath.c_str(),
                 PictureName(picturePath, pictures.written() - 1).c_str());
+  // The pictures of an earlier run of a longer stream are not this one's.
+  const std::string next = PictureName(picturePath, pictures.written());
+  struct stat left {};
+  if (next != picturePath && lstat(next.c_str(), &left) == 0)
+    std::fprintf(stderr, "escp2png: %s is left from an earlier run: this stream has %zu cop%s\n", next.c_str(),
+                 pictures.written(), pictures.written() == 1 ? "y" : "ies");
   return 0;
 }

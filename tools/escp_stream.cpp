@@ -93,10 +93,18 @@ bool Follow(StreamReader& reader, Visitor& visitor, Fault& fault) {
     visitor.Widen(xUnit, pageOpen);
     return true;
   };
+  // Paper fed beyond the limit counts only when a band follows: the feeds
+  // after a copy's last band put nothing on paper. The first feed that
+  // went too far is the one named.
+  int64_t tooLongAt = -1;
   auto advance = [&](size_t offset, int64_t rows) {
     row += rows;
     xUnit = 0;
-    if (row - topToCome() > kMaxPageRows) return fail(offset, "the page would be longer than 100 inches");
+    if (row - topToCome() <= kMaxPageRows) {
+      tooLongAt = -1;
+    } else if (tooLongAt < 0) {
+      tooLongAt = static_cast<int64_t>(offset);
+    }
     return true;
   };
   uint8_t byte = 0;
@@ -137,6 +145,9 @@ bool Follow(StreamReader& reader, Visitor& visitor, Fault& fault) {
           return fail(start, "ESC * " + std::to_string(mode) +
                                  ": bit-image mode not one of the 24-dot modes 33, 38, 39 of the hard copy");
         if (columns > 0) {
+          if (tooLongAt >= 0 && row - topToCome() > kMaxPageRows)
+            return fail(static_cast<size_t>(tooLongAt), "the page would be longer than 100 inches");
+          tooLongAt = -1;
           if (!pageOpen) {
             pageTop = topToCome();
             pageBottom = pageTop;

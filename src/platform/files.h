@@ -13,10 +13,16 @@ namespace files {
 // error instead of filling the memory.
 constexpr size_t kMaxFileBytes = 16 * 1024 * 1024;
 
+// Why a named pipe that nobody reads is not written.
+constexpr const char* kNoReader = "nobody reads from this pipe";
+
 // Reads the whole file into `bytes`. Returns false with the system's reason
 // in `error` when it cannot be opened or read (a folder, no permission, too
 // large, a named pipe that nobody writes to). Opening never waits.
 bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error);
+
+// Reads standard input to its end, as ReadWholeFile reads a file.
+bool ReadStandardInput(std::string& bytes, std::string& error);
 
 // The name of a file in the current folder that equals `name` ignoring the
 // case of a-z (the name itself when it exists as written); empty when there
@@ -32,24 +38,41 @@ enum class NewFile { Written, Exists, Failed };
 // is removed again.
 NewFile WriteNewFile(const std::string& path, const std::string& bytes, std::string& error);
 
-// Writes `bytes` to `path`, which may exist. A file there is replaced as a
-// whole: the bytes go to a new file in the same folder, which then takes
-// its name (keeping the old file's permissions), so a failed write leaves
-// the old file as it was. A device or a pipe (/dev/stdout) is written as it
-// is. False with the system's reason in `error`.
+// Writes `bytes` to `path`, which may exist, as BeginReplacement and
+// EndReplacement do. False with the system's reason in `error`.
 bool ReplaceFile(const std::string& path, const std::string& bytes, std::string& error);
 
 // `name` with the current folder before it, unless it starts with "/".
 std::string FullPath(const std::string& name);
 
-// The folder the running program is in ("." when the system does not say).
+// The running program's file and its folder; empty when the system does
+// not say (never the current folder in its place).
+std::string ProgramPath();
 std::string ProgramFolder();
 
+// True when `path` (or a symbolic link on its way) names a descriptor of
+// this process: /dev/stdout, /dev/stderr, /dev/stdin, /dev/fd/N,
+// /proc/self/fd/N. `descriptor` is then its number.
+bool NamesDescriptor(const std::string& path, int& descriptor);
+
+// True when a write to `path` goes to what is there as it is: a
+// descriptor's name, a device, a pipe. Such a target is never replaced,
+// renamed over or given a name of its own.
+bool WrittenInPlace(const std::string& path);
+
+// Opens such a target to write, at once: a named pipe that nobody reads is
+// refused ("nobody reads from this pipe") instead of waited for; a
+// descriptor's name writes to that descriptor where it is (appending when
+// the shell opened it so), and fails when it is closed.
+bool OpenInPlace(const std::string& path, int& descriptor, std::string& error);
+
 // A file written anew under a temporary name in its folder, which takes the
-// target's name only once it is complete: an interrupted or failed write
-// leaves the earlier file as it was, or no file. A target that exists and
-// is no regular file (a device, a pipe) is written as it is; a symbolic
-// link keeps pointing at the file it names, which is replaced.
+// target's name only once it is complete, flushed and on the disk: an
+// interrupted or failed write leaves the earlier file as it was, or no
+// file. A target written in place (see WrittenInPlace) is written as it
+// is. A symbolic link keeps pointing at the file it names, which is
+// replaced. A file whose mode lets nobody write it is refused ("Permission
+// denied"), also for the superuser.
 struct Replacement {
   std::string target;
   std::string temporary;  // empty when the target is written in place
@@ -57,12 +80,20 @@ struct Replacement {
 };
 
 // Opens the file to write. False with the system's reason when the folder
-// takes no new file.
+// takes no new file or the target is refused.
 bool BeginReplacement(const std::string& path, Replacement& replacement, std::string& error);
 
-// Closes the file; when `complete`, it then takes the target's name, else
-// it is removed. False with the reason when closing or renaming fails (the
-// target is then as it was).
+// Flushes and closes the file; when `complete`, it then takes the target's
+// name, else it is removed. False with the reason when writing, closing or
+// renaming fails (the target is then as it was).
 bool EndReplacement(Replacement& replacement, bool complete, std::string& error);
+
+// True when the two paths name one file: the same file now, or the same
+// name in the same folder once made.
+bool SameFile(const std::string& a, const std::string& b);
+
+// Removes the temporary file of the replacement under way, if any. Safe in
+// a signal handler: a signal that ends the program leaves no such file.
+void RemovePendingTemporary();
 
 }  // namespace files

@@ -4,12 +4,25 @@
 
 #include <cstdio>
 
+#include "platform/files.h"
+
 namespace interruption {
 namespace {
 
 volatile sig_atomic_t requested = 0;
 
-void Note(int signalNumber) { requested = signalNumber; }
+// The first signal is noted; a second one ends the program at once, taking
+// with it the temporary file of a write under way, so that neither a cut
+// file nor a stray one is left.
+void Note(int signalNumber) {
+  if (requested == 0) {
+    requested = signalNumber;
+    return;
+  }
+  files::RemovePendingTemporary();
+  signal(signalNumber, SIG_DFL);
+  raise(signalNumber);
+}
 
 }  // namespace
 
@@ -18,8 +31,8 @@ void Install() {
   action.sa_handler = Note;
   sigemptyset(&action.sa_mask);
   // Interrupted reads and writes go on, so that no file is cut by the
-  // signal; the handler is used once, so a second signal ends the program.
-  action.sa_flags = SA_RESTART | SA_RESETHAND;
+  // signal.
+  action.sa_flags = SA_RESTART;
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
 }

@@ -108,8 +108,9 @@ void SplitFields(const std::string& text, std::vector<int>& numbers, std::vector
 
 bool OnScreen(int xPx, int yPx) { return xPx >= 0 && xPx < 640 && yPx >= 0 && yPx < 480; }
 
-// {Drag:X1,Y1,X2,Y2}
-bool ParseDrag(const std::string& rest, Item& item) {
+// {Drag:X1,Y1,X2,Y2}; `range` says which value is out of range when the
+// notation itself is right.
+bool ParseDrag(const std::string& rest, Item& item, std::string& range) {
   std::vector<int> numbers;
   std::vector<std::string> words;
   SplitFields(rest, numbers, words);
@@ -120,11 +121,13 @@ bool ParseDrag(const std::string& rest, Item& item) {
   item.fromYPx = numbers[1];
   item.toXPx = numbers[2];
   item.toYPx = numbers[3];
-  return OnScreen(item.fromXPx, item.fromYPx) && OnScreen(item.toXPx, item.toYPx);
+  if (OnScreen(item.fromXPx, item.fromYPx) && OnScreen(item.toXPx, item.toYPx)) return true;
+  range = "a point off the screen (X from 0 to 639, Y from 0 to 479)";
+  return false;
 }
 
 // {Wheel:X,Y,N} or {Wheel:X,Y,N,Shift}: the numbers first.
-bool ParseWheel(const std::string& rest, Item& item) {
+bool ParseWheel(const std::string& rest, Item& item, std::string& range) {
   std::vector<int> numbers;
   std::vector<std::string> words;
   SplitFields(rest, numbers, words);
@@ -137,14 +140,21 @@ bool ParseWheel(const std::string& rest, Item& item) {
   item.fromYPx = numbers[1];
   item.wheelSteps = numbers[2];
   item.shift = shift;
-  return OnScreen(item.fromXPx, item.fromYPx) && item.wheelSteps != 0 && item.wheelSteps >= -99 &&
-         item.wheelSteps <= 99;
+  if (!OnScreen(item.fromXPx, item.fromYPx)) {
+    range = "a point off the screen (X from 0 to 639, Y from 0 to 479)";
+    return false;
+  }
+  if (item.wheelSteps == 0 || item.wheelSteps < -99 || item.wheelSteps > 99) {
+    range = "notches from -99 to 99 (not 0)";
+    return false;
+  }
+  return true;
 }
 
-bool ParseName(const std::string& name, Item& item) {
+bool ParseName(const std::string& name, Item& item, std::string& range) {
   if (ParseKeyName(name, item)) return true;
-  if (name.size() > 5 && name.compare(0, 5, "Drag:") == 0) return ParseDrag(name.substr(5), item);
-  if (name.size() > 6 && name.compare(0, 6, "Wheel:") == 0) return ParseWheel(name.substr(6), item);
+  if (name.size() > 5 && name.compare(0, 5, "Drag:") == 0) return ParseDrag(name.substr(5), item, range);
+  if (name.size() > 6 && name.compare(0, 6, "Wheel:") == 0) return ParseWheel(name.substr(6), item, range);
   if (name.size() > 5 && name.compare(0, 5, "Busy:") == 0) {
     return ParseBusy(name.substr(5), item);
   }
@@ -186,8 +196,11 @@ bool Parse(const std::string& script, std::vector<Item>& items, std::string& err
       }
       const std::string name = script.substr(i + 1, close - i - 1);
       Item item;
-      if (!ParseName(name, item)) {
-        error = "key script: unknown key {" + name + "} at offset " + std::to_string(i);
+      std::string range;
+      if (!ParseName(name, item, range)) {
+        error = range.empty() ? "key script: unknown key {" + name + "} at offset " + std::to_string(i)
+                              : "key script: {" + name + "} at offset " + std::to_string(i) + " is out of range: " +
+                                    range;
         return false;
       }
       items.push_back(std::move(item));

@@ -33,6 +33,7 @@ void SaveDefinition(const std::string& path) {
   std::string report;
   if (!SaveDefinitionNow(path, report)) {
     std::fprintf(stderr, "morvat: definition not saved: %s\n", report.c_str());
+    NoteFailedWrite();
   } else if (path.empty()) {
     std::fprintf(stderr, "morvat: definition saved as %s\n", report.c_str());
   }

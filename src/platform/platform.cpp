@@ -9,9 +9,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/batch_answers.h"
+#include "platform/files.h"
 #include "platform/internal/console_device.h"
 #include "platform/internal/framebuffer.h"
 #include "platform/internal/interruption.h"
@@ -41,7 +43,7 @@ struct PlatformState {
   void (*scriptEndHandler)(){nullptr};
   void (*runEndHandler)(int){nullptr};
   SaveDefinitionHandler saveDefinitionHandler{nullptr};
-  bool screenshotFailed{false};  // a --screenshot or {Shot:PATH} was not written
+  bool writeFailed{false};  // a --screenshot, {Shot:PATH} or {SaveDef} was not written
 
   // EndRun closes the front end itself. Any other end of the program runs
   // this: Xlib, for one, calls exit() when the display goes away, and
@@ -82,7 +84,7 @@ void Reset(const Options& options) {
   if (state.frontEnd) state.frontEnd->Close();
   state.frontEnd.reset();
   state.options = options;
-  state.screenshotFailed = false;
+  state.writeFailed = false;
   state.arguments.clear();
   state.fixedClock = !options.clock.empty() && ReadClock(options.clock, state.clock) == ClockText::Clock;
   state.beepCount = 0;
@@ -115,6 +117,24 @@ void Start(const Options& options, const std::vector<std::string>& arguments) {
   Reset(options);
   state.arguments = arguments;
   interruption::Install();
+}
+
+bool OutputsClash(const Options& options, std::string& message) {
+  std::vector<std::pair<std::string, std::string>> outputs = {{"--render", options.picturePath},
+                                                              {"--screenshot", options.screenshotPath},
+                                                              {"--save-definition", options.saveDefinitionPath},
+                                                              {"--printer", options.printerPath}};
+  for (size_t i = 0; i < outputs.size(); ++i) {
+    const auto& [option, path] = outputs[i];
+    if (path.empty() || files::WrittenInPlace(path)) continue;
+    for (size_t j = i + 1; j < outputs.size(); ++j) {
+      if (outputs[j].second.empty() || !files::SameFile(path, outputs[j].second)) continue;
+      message = option + " " + path + " and " + outputs[j].first + " " + outputs[j].second +
+                " name the same file: one would destroy the other";
+      return true;
+    }
+  }
+  return false;
 }
 
 bool CheckClockText(const std::string& text, std::string& error) {
@@ -206,6 +226,8 @@ void RefreshDisplay(Refresh when) {
   state.frontEnd->Present(framebuffer::Pixels(), overlay);
 }
 
+void NoteFailedWrite() { state.writeFailed = true; }
+
 void KeyScriptUsedUp() {
   if (state.scriptEndHandler != nullptr) state.scriptEndHandler();
   EndRun(0);
@@ -226,7 +248,7 @@ bool WriteScreenshot(const std::string& path, int scale) {
   std::string error;
   if (!WriteScreenPng(path, scale, error)) {
     std::fprintf(stderr, "morvat: screenshot not written: %s\n", error.c_str());
-    state.screenshotFailed = true;
+    state.writeFailed = true;
     return false;
   }
   return true;
@@ -305,7 +327,7 @@ void EndRun(int status) {
   if (state.frontEnd && state.options.Unattended() && status == 0) {
     if (!WritePicture(state.options.picturePath, state.options.pngScale)) status = 1;
   }
-  if (state.screenshotFailed && status == 0) status = 1;
+  if (state.writeFailed && status == 0) status = 1;
   printer::Close();
   if (state.frontEnd) {
     state.frontEnd->Close();

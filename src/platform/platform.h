@@ -41,6 +41,12 @@ void Start(const Options& options, const std::vector<std::string>& arguments);
 // the clock at; else false with what --clock wants ("wants ...").
 bool CheckClockText(const std::string& text, std::string& error);
 
+// True when two files the run writes (--render, --screenshot,
+// --save-definition, --printer) are one file, one write destroying the
+// other; `message` then says which. Devices and pipes, written in place,
+// may be shared.
+bool OutputsClash(const Options& options, std::string& message);
+
 // True for a key script a headless run can play; else false with the reason.
 bool CheckKeyScript(const std::string& script, std::string& error);
 

@@ -9,13 +9,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/files.h"
 #include "platform/platform.h"
 
 namespace printer {
 namespace {
 
 constexpr size_t kBufferBytes = 4096;
-constexpr const char* kNoReader = "nobody reads from this pipe";
 
 struct PrinterState {
   int target{-1};
@@ -61,10 +61,22 @@ bool Open() {
   // Without O_NONBLOCK, opening a pipe that nobody reads would wait for a
   // reader for ever.
   const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | (state.madeAnew ? O_APPEND : O_TRUNC);
+  // /dev/stdout and the like: the descriptor the shell opened, written
+  // where it is (appending after ">>"), never opened anew and emptied.
+  int descriptor = -1;
+  std::string reason;
+  if (files::NamesDescriptor(state.targetPath, descriptor)) {
+    if (!files::OpenInPlace(state.targetPath, state.target, reason)) {
+      Fail("cannot be opened", reason);
+      return false;
+    }
+    state.madeAnew = true;
+    return true;
+  }
   state.target = open(state.targetPath.c_str(), flags, 0666);
   if (state.target < 0) {
     const int error = errno;
-    Fail("cannot be opened", error == ENXIO && IsPipe(state.targetPath) ? kNoReader : std::strerror(error));
+    Fail("cannot be opened", error == ENXIO && IsPipe(state.targetPath) ? files::kNoReader : std::strerror(error));
     return false;
   }
   // Once open, a slow printer or reader makes the writes wait, as they should.

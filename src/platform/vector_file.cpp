@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "platform/files.h"
 #include "platform/internal/module_loader.h"
 
 namespace vector_file {
@@ -59,7 +60,13 @@ bool WriteScreen(const std::string& path, vector_picture::Format format, display
   if (writer == nullptr) return false;
   vector_picture::Picture picture = display_list::BuildPicture(background);
   picture.creator = creator;
-  return writer(&picture, format, path.c_str(), &error);
+  std::string bytes;
+  if (!writer(&picture, format, &bytes, &error)) return false;
+  if (!files::ReplaceFile(path, bytes, error)) {
+    error = path + ": " + error;
+    return false;
+  }
+  return true;
 }
 
 }  // namespace vector_file

@@ -10,6 +10,7 @@
 #include "definition/definition_screens.h"
 #include "menus/menu.h"
 #include "platform/cp932.h"
+#include "platform/files.h"
 #include "platform/version.h"
 
 namespace shell {
@@ -25,6 +26,7 @@ constexpr const char* kUsage =
     "Options:\n"
     "  --headless           no window; the screen lives in memory, keys come from --keys\n"
     "  --keys SCRIPT        key script, e.g. '{Down}{Down}{Enter}' (see README)\n"
+    "  --keys-file PATH     the key script from a UTF-8 file (- for standard input)\n"
     "  --screenshot PATH    when the run ends, write the screen to PATH as PNG\n"
     "  --printer PATH       where the hard copy's bytes go (default ./zerlin-printer.prn)\n"
     "  --clock \"YYYY-MM-DD HH:MM\"  fixed date and time for the title line\n"
@@ -77,12 +79,23 @@ bool ParseNumber(const std::string& text, int low, int high, int& value) {
   return true;
 }
 
+// A key script from a file ("-": standard input). The line end that ends
+// the file's last line is no key.
+bool ReadKeysFile(const std::string& path, std::string& script, std::string& error) {
+  if (!(path == "-" ? files::ReadStandardInput(script, error) : files::ReadWholeFile(path, script, error)))
+    return false;
+  if (script.size() >= 1 && script.back() == '\n') script.pop_back();
+  if (script.size() >= 1 && script.back() == '\r') script.pop_back();
+  return true;
+}
+
 }  // namespace
 
 int ReadCommandLine(int argc, char** argv, CommandLine& commandLine) {
   platform::Options& options = commandLine.options;
   BatchRender& render = commandLine.render;
   std::vector<std::string>& arguments = commandLine.arguments;
+  bool keysGiven = false;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
     if (argument.size() < 2 || argument.compare(0, 2, "--") != 0) {
@@ -101,7 +114,7 @@ int ReadCommandLine(int argc, char** argv, CommandLine& commandLine) {
       options.headless = true;
       continue;
     }
-    const bool takesValue = argument == "--keys" || argument == "--screenshot" || argument == "--printer" ||
+    const bool takesValue = argument == "--keys" || argument == "--keys-file" || argument == "--screenshot" || argument == "--printer" ||
                             argument == "--clock" || argument == "--scale" || argument == "--mouse-buttons" ||
                             argument == "--render" || argument == "--name" || argument == "--formula" ||
                             argument == "--view" || argument == "--grid" || argument == "--png-scale" ||
@@ -115,13 +128,23 @@ int ReadCommandLine(int argc, char** argv, CommandLine& commandLine) {
       return 2;
     }
     const std::string value = argv[++i];
-    if (argument == "--keys") {
+    if (argument == "--keys" || argument == "--keys-file") {
+      std::string script = value;
       std::string error;
-      if (!platform::CheckKeyScript(value, error)) {
+      if (argument == "--keys-file" && !ReadKeysFile(value, script, error)) {
+        std::fprintf(stderr, "morvat: --keys-file %s: %s\n", value.c_str(), error.c_str());
+        return 2;
+      }
+      if (keysGiven) {
+        std::fprintf(stderr, "morvat: one key script, from --keys or --keys-file\n");
+        return 2;
+      }
+      keysGiven = true;
+      if (!platform::CheckKeyScript(script, error)) {
         std::fprintf(stderr, "morvat: %s\n", error.c_str());
         return 2;
       }
-      options.keyScript = value;
+      options.keyScript = script;
     } else if (argument == "--screenshot") {
       options.screenshotPath = value;
     } else if (argument == "--printer") {
@@ -213,6 +236,11 @@ int ReadCommandLine(int argc, char** argv, CommandLine& commandLine) {
   }
   if (!options.keyScript.empty() && !options.headless) {
     std::fprintf(stderr, "morvat: --keys is for headless runs (add --headless)\n");
+    return 2;
+  }
+  std::string clash;
+  if (platform::OutputsClash(options, clash)) {
+    std::fprintf(stderr, "morvat: %s\n", clash.c_str());
     return 2;
   }
   return -1;

@@ -5,11 +5,15 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cstdlib>
 #include <string>
 
+#include "platform/internal/interruption.h"
 #include "support/run_program.h"
 
 namespace {
@@ -63,6 +67,32 @@ TEST(Files, AReplacedFileKeepsItsPermissionsAndItsLink) {
   EXPECT_FALSE(files::ReplaceFile("/dev/full", "x", error));
   EXPECT_EQ(error, "No space left on device");
   EXPECT_TRUE(S_ISCHR(Mode("/dev/full")));
+}
+
+// A second SIGTERM while a picture is written ends the program at once: the
+// earlier file stays as it was and the temporary file goes with the
+// program.
+TEST(Files, ASecondSignalMidWriteLeavesTheEarlierFileAndNoOther) {
+  const std::string folder = Folder("files_signal");
+  const std::string path = folder + "/picture.png";
+  std::string error;
+  ASSERT_EQ(files::WriteNewFile(path, "earlier", error), files::NewFile::Written);
+  const pid_t child = fork();
+  if (child == 0) {
+    interruption::Install();
+    files::Replacement replacement;
+    if (!files::BeginReplacement(path, replacement, error)) _exit(2);
+    std::fputs("half of the new", replacement.file);
+    std::fflush(replacement.file);
+    raise(SIGTERM);
+    raise(SIGTERM);
+    _exit(3);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  EXPECT_EQ(ReadFile(path), "earlier");
+  EXPECT_EQ(std::system(("test \"$(ls -A '" + folder + "')\" = picture.png").c_str()), 0);
 }
 
 }  // namespace

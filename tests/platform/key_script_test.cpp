@@ -90,6 +90,28 @@ TEST(KeyScript, FaultsNameTheirPlace) {
   }
 }
 
+// A notation written right with a value out of range says so; a wrong one
+// is an unknown key.
+TEST(KeyScript, OutOfRangeValuesAreNamedAsSuch) {
+  struct Case {
+    const char* script;
+    const char* message;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"{Drag:640,0,0,0}", "{Drag:640,0,0,0} at offset 0 is out of range: a point off the screen"},
+           {"a{Drag:0,0,0,480}", "{Drag:0,0,0,480} at offset 1 is out of range: a point off the screen"},
+           {"{Wheel:1,1,100}", "{Wheel:1,1,100} at offset 0 is out of range: notches from -99 to 99"},
+           {"{Wheel:1,1,0,Shift}", "is out of range: notches from -99 to 99"},
+           {"{Wheel:-1,1,3}", "is out of range: a point off the screen"},
+           {"{Drag:1,2,3}", "unknown key {Drag:1,2,3} at offset 0"},
+           {"{Wheel:1,2,3,shift}", "unknown key {Wheel:1,2,3,shift}"}}) {
+    std::vector<Item> items;
+    std::string error;
+    EXPECT_FALSE(key_script::Parse(c.script, items, error)) << c.script;
+    EXPECT_NE(error.find(c.message), std::string::npos) << c.script << ": " << error;
+  }
+}
+
 TEST(KeyScript, DragsAndWheelTurnsAtAPixel) {
   std::vector<Item> items;
   std::string error;

@@ -233,7 +233,7 @@ TEST(SaveDefinition, ASaveThatCannotBeDoneSaysWhyAndHarmsNoFile) {
   const std::string refusedFolder = Folder("save_refused");
   const ProgramRun refused =
       RunHeadless("save_refused", "{Down}{Enter}{Down}{Down}{Down}" + NewText("a\"b") + "{SaveDef}", {}, refusedFolder);
-  EXPECT_EQ(refused.exitStatus, 0);
+  EXPECT_EQ(refused.exitStatus, 1);
   EXPECT_EQ(refused.standardError,
             "morvat: definition not saved: the X axis name \"a\"b\" holds a quote, which would end it in the file\n");
   EXPECT_TRUE(FolderContents(refusedFolder).empty());

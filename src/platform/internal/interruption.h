@@ -4,9 +4,9 @@
 // between two lines, the menu at once. The handler only notes the signal;
 // the end itself happens in the program's own course, so that what it
 // writes is left whole: the printer target holds whole bands, the
-// screenshot is written as at every end. A second signal of the same kind
-// ends the program at once, for a program that does not look for a key in
-// time.
+// screenshot is written as at every end. A second signal ends the program
+// at once, for a program that does not look for a key in time; the
+// temporary file of a write under way goes with it.
 
 namespace interruption {
 

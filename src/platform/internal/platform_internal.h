@@ -81,6 +81,10 @@ bool SaveScreenNamedByTime(std::string& path, std::string& error, ScreenFormat f
 // SetSaveDefinitionHandler); false with the reason when there is none yet.
 bool SaveDefinitionNow(const std::string& path, std::string& report);
 
+// A file the key script asked for was not written: the run ends with
+// status 1.
+void NoteFailedWrite();
+
 // Graphics state back to "no screen yet" (a new start in tests).
 void ResetGraphicsState();
 

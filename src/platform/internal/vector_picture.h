@@ -58,9 +58,10 @@ struct Picture {
 
 enum class Format { Svg, Pdf };
 
-// The entry point of the vector writer module (zerlin-vector.so): writes the
-// picture to `path`; false with the reason in `error`.
-using WriteFunction = bool (*)(const Picture* picture, Format format, const char* path, std::string* error);
-constexpr const char* kWriteFunctionName = "ZerlinWriteVectorPicture";
+// The entry point of the vector writer module (zerlin-vector.so): the
+// picture's file in `bytes`; false with the reason in `error`. The program
+// writes the file itself, as it writes every other.
+using WriteFunction = bool (*)(const Picture* picture, Format format, std::string* bytes, std::string* error);
+constexpr const char* kWriteFunctionName = "ZerlinVectorPictureBytes";
 
 }  // namespace vector_picture

@@ -9,6 +9,7 @@
 // arguments, before it has done anything. This file takes the place of
 // module_loader.cpp in that program.
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -25,13 +26,31 @@ constexpr const char* kDynamicProgram = "morvat-dynamic";
 
 std::string handOverFailure;
 
+// Whether `path` is this very program (a broken install where the name of
+// the other one leads here), which would hand over to itself for ever.
+bool IsThisProgram(const std::string& path, const struct stat& self) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && info.st_dev == self.st_dev && info.st_ino == self.st_ino;
+}
+
 }  // namespace
 
 void HandOver(char** argv) {
+  const std::string program = files::ProgramPath();
+  struct stat self {};
+  if (program.empty() || stat(program.c_str(), &self) != 0) {
+    // Never the current folder in its place: a file there would run as ours.
+    handOverFailure = "the program's own folder is unknown (no /proc)";
+    return;
+  }
   const std::string folder = files::ProgramFolder();
   std::string failures;
   for (const std::string& path :
        {folder + "/" + kDynamicProgram, folder + "/../lib/zerlin/" + kDynamicProgram}) {
+    if (IsThisProgram(path, self)) {
+      failures += (failures.empty() ? "" : "; ") + path + ": is this program itself, not the one that loads modules";
+      continue;
+    }
     execv(path.c_str(), argv);
     failures += (failures.empty() ? "" : "; ") + path + ": " + std::strerror(errno);
   }

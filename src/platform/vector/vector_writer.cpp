@@ -14,10 +14,8 @@
 #include <cairo.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/internal/vector_picture.h"
@@ -175,26 +173,10 @@ cairo_status_t Append(void* closure, const unsigned char* data, unsigned int len
   return CAIRO_STATUS_SUCCESS;
 }
 
-bool WriteFile(const char* path, const std::string& bytes, std::string& error) {
-  FILE* file = std::fopen(path, "wb");
-  if (file == nullptr) {
-    error = std::string(path) + ": " + std::strerror(errno);
-    return false;
-  }
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  const int writeErrno = errno;
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !closed) {
-    error = std::string(path) + ": " + std::strerror(written ? errno : writeErrno);
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) bool ZerlinWriteVectorPicture(const Picture* picture, Format format,
-                                                                                 const char* path, std::string* error) {
+extern "C" __attribute__((visibility("default"))) bool ZerlinVectorPictureBytes(const Picture* picture, Format format,
+                                                                                std::string* file, std::string* error) {
   std::string bytes;
   cairo_surface_t* surface = nullptr;
   if (format == Format::Svg) {
@@ -218,5 +200,6 @@ extern "C" __attribute__((visibility("default"))) bool ZerlinWriteVectorPicture(
     return false;
   }
   if (format == Format::Svg && !AddSvgText(bytes, *picture, *error)) return false;
-  return WriteFile(path, bytes, *error);
+  *file = std::move(bytes);
+  return true;
 }
