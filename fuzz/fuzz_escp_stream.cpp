@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "escp_stream.h"
+#include "escp/escp_stream.h"
 
 namespace {
 

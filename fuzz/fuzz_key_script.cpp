@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/internal/key_script.h"
+#include "front_ends/script/key_script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<key_script::Item> items;

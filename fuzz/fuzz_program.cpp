@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "platform/internal/key_script.h"
+#include "front_ends/script/key_script.h"
 #include "platform/platform.h"
 #include "shell/shell.h"
 

@@ -30,9 +30,9 @@
 #include <cstring>
 #include <string>
 
-#include "escp_stream.h"
-#include "platform/files.h"
-#include "platform/internal/png_support.h"
+#include "escp/escp_stream.h"
+#include "system/files.h"
+#include "pictures/png_support.h"
 
 namespace {
 

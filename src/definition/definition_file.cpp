@@ -9,9 +9,9 @@
 #include "definition/text_reader.h"
 #include "text/console_text.h"
 #include "text/fixed_text.h"
-#include "platform/cp932.h"
+#include "screen/cp932.h"
 #include "platform/dos.h"
-#include "platform/files.h"
+#include "system/files.h"
 
 namespace definition {
 namespace {

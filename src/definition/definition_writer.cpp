@@ -11,8 +11,8 @@
 #include "definition/definition_screens.h"
 #include "text/fixed_text.h"
 #include "text/number_text.h"
-#include "platform/cp932.h"
-#include "platform/files.h"
+#include "screen/cp932.h"
+#include "system/files.h"
 
 namespace definition {
 namespace {

@@ -7,11 +7,11 @@
 #include "hardcopy/error_writer.h"
 #include "text/console_text.h"
 #include "text/fixed_text.h"
-#include "platform/cp932.h"
+#include "screen/cp932.h"
 #include "platform/dos.h"
 #include "platform/graphics.h"
 #include "platform/printer.h"
-#include "platform/screen_size.h"
+#include "screen/screen_size.h"
 
 namespace hardcopy {
 namespace {

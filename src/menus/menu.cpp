@@ -11,7 +11,7 @@
 #include "text/fixed_text.h"
 #include "platform/dos.h"
 #include "platform/mouse.h"
-#include "platform/screen_size.h"
+#include "screen/screen_size.h"
 
 namespace menu {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/cp932.h"
+#include "screen/cp932.h"
 #include "platform/platform.h"
 #include "platform/internal/platform_internal.h"
 

@@ -8,11 +8,11 @@
 #include <string>
 
 #include "platform/batch_answers.h"
-#include "platform/internal/console_device.h"
-#include "platform/cp932.h"
+#include "screen/console_device.h"
+#include "screen/cp932.h"
 #include "platform/graphics.h"
 #include "platform/mouse.h"
-#include "platform/internal/interruption.h"
+#include "system/interruption.h"
 #include "platform/internal/keyboard_queue.h"
 #include "platform/internal/platform_internal.h"
 #include "platform/speaker.h"

@@ -3,49 +3,10 @@
 #include <cstring>
 #include <string>
 
-#include "platform/internal/display_list.h"
-#include "platform/internal/framebuffer.h"
-#include "platform/internal/line_walk.h"
+#include "screen/paint_notes.h"
+#include "screen/framebuffer.h"
+#include "screen/line_walk.h"
 #include "platform/internal/platform_internal.h"
-
-namespace framebuffer::detail {
-uint8_t pixels[kWidthPx * kHeightPx];
-bool changed = true;
-bool dirty = false;
-}  // namespace framebuffer::detail
-
-namespace framebuffer {
-
-uint8_t* Pixels() { return detail::pixels; }
-
-void Clear() {
-  display_list::Clear();
-  if (detail::dirty) std::memset(detail::pixels, 0, sizeof detail::pixels);
-  detail::dirty = false;
-  detail::changed = true;
-}
-
-void ScrollUp(int heightPx) {
-  if (heightPx <= 0) return;
-  if (heightPx > kHeightPx) heightPx = kHeightPx;
-  display_list::ScrollUp(heightPx);
-  std::memmove(detail::pixels, detail::pixels + heightPx * kWidthPx,
-               static_cast<size_t>(kHeightPx - heightPx) * kWidthPx);
-  std::memset(detail::pixels + (kHeightPx - heightPx) * kWidthPx, 0,
-              static_cast<size_t>(heightPx) * kWidthPx);
-  detail::changed = true;
-  detail::dirty = true;
-}
-
-bool TakeChanged() {
-  bool was = detail::changed;
-  detail::changed = false;
-  return was;
-}
-
-void MarkChanged() { detail::changed = true; }
-
-}  // namespace framebuffer
 
 namespace graphics {
 namespace {
@@ -97,7 +58,7 @@ void SetLineStyle(uint16_t pattern) { state.lineStyle = pattern; }
 void DrawLine(int x1, int y1, int x2, int y2, int colour) {
   const uint8_t ink = ScreenColour(colour);
   const uint16_t style = state.lineStyle;
-  if (display_list::Recording()) display_list::AddSegment(x1, y1, x2, y2, ink, style);
+  if (const paint_notes::Listener* notes = paint_notes::Active()) notes->segment(x1, y1, x2, y2, ink, style);
   if (style == 0xFFFF && Inside(x1, y1) && Inside(x2, y2)) {
     // Solid and within the screen (as the surface's lines are): every
     // pixel, none to check.
@@ -124,7 +85,8 @@ void PlotPixel(int x, int y, int colour) {
 }
 
 void NoteCharacter(int x, int y, uint16_t code, const uint8_t* pattern, int bytesPerRow, int colour) {
-  if (display_list::Recording()) display_list::AddCharacter(x, y, code, pattern, bytesPerRow, ScreenColour(colour));
+  if (const paint_notes::Listener* notes = paint_notes::Active())
+    notes->character(x, y, code, pattern, bytesPerRow, ScreenColour(colour));
 }
 
 int ReadPixel(int x, int y) {

@@ -9,7 +9,7 @@
 //   with its highest bit at the first point of every line.
 
 #include <cstdint>
-#include "platform/screen_size.h"
+#include "screen/screen_size.h"
 
 namespace graphics {
 

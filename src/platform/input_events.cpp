@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp932.h"
+#include "screen/cp932.h"
 #include "platform/internal/keyboard_queue.h"
 #include "platform/internal/platform_internal.h"
 #include "platform/speaker.h"

@@ -13,17 +13,18 @@
 #include <vector>
 
 #include "platform/batch_answers.h"
-#include "platform/files.h"
-#include "platform/internal/console_device.h"
-#include "platform/internal/framebuffer.h"
-#include "platform/internal/interruption.h"
+#include "system/files.h"
+#include "screen/console_device.h"
+#include "screen/framebuffer.h"
+#include "system/interruption.h"
 #include "platform/internal/keyboard_queue.h"
-#include "platform/internal/module_loader.h"
+#include "system/module_loader.h"
 #include "platform/internal/platform_internal.h"
-#include "platform/internal/png_writer.h"
+#include "pictures/png_writer.h"
 #include "platform/printer.h"
+#include "platform/speaker.h"
 #include "platform/version.h"
-#include "platform/internal/vector_file.h"
+#include "pictures/vector_file.h"
 
 namespace platform {
 namespace {
@@ -97,7 +98,7 @@ void Reset(const Options& options) {
   ResetGraphicsState();
   keyboard_queue::Init();
   ResetPointerActions();
-  console_device::Init();
+  console_device::Init([] { speaker::Tone(speaker::kBeepFrequencyHz, speaker::kBeepDurationMs); });
   batch_answers::Reset();
 }
 

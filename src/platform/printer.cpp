@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/files.h"
+#include "system/files.h"
 #include "platform/platform.h"
 
 namespace printer {

@@ -1,7 +1,7 @@
 #include "platform/video_bios.h"
 
-#include "platform/internal/console_device.h"
-#include "platform/internal/font.h"
+#include "screen/console_device.h"
+#include "screen/font.h"
 
 namespace bios {
 

@@ -5,7 +5,7 @@
 #include "definition/definition.h"
 #include "definition/definition_screens.h"
 #include "menus/menu.h"
-#include "platform/cp932.h"
+#include "screen/cp932.h"
 #include "platform/dos.h"
 #include "text/fixed_text.h"
 

@@ -9,8 +9,8 @@
 #include "definition/definition.h"
 #include "definition/definition_screens.h"
 #include "menus/menu.h"
-#include "platform/cp932.h"
-#include "platform/files.h"
+#include "screen/cp932.h"
+#include "system/files.h"
 #include "platform/version.h"
 
 namespace shell {

@@ -5,7 +5,7 @@
 
 #include "definition/definition_screens.h"
 #include "menus/edit_item.h"
-#include "platform/screen_size.h"
+#include "screen/screen_size.h"
 #include "text/console_text.h"
 #include "text/decimal_text.h"
 

@@ -20,7 +20,7 @@
 #include "menus/menu.h"
 #include "platform/dos.h"
 #include "platform/graphics.h"
-#include "platform/cp932.h"
+#include "screen/cp932.h"
 #include "platform/mouse.h"
 #include "platform/platform.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "text/fixed_text.h"
-#include "platform/screen_size.h"
+#include "screen/screen_size.h"
 #include "platform/speaker.h"
 #include "platform/video_bios.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/cp932.h"
+#include "screen/cp932.h"
 
 namespace fixed_text {
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/cp932.h"
+#include "screen/cp932.h"
 
 namespace fixed_text {
 

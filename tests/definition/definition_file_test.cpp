@@ -10,7 +10,7 @@
 
 #include "text/fixed_text.h"
 #include "menus/menu.h"
-#include "platform/cp932.h"
+#include "screen/cp932.h"
 #include "support/in_process.h"
 #include "support/run_program.h"
 

@@ -10,7 +10,7 @@
 #include "expr/expression_engine.h"
 #include "text/console_text.h"
 #include "text/fixed_text.h"
-#include "platform/cp932.h"
+#include "screen/cp932.h"
 #include "support/in_process.h"
 
 namespace engine_test {

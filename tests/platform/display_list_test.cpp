@@ -2,7 +2,7 @@
 // picture must show what the screen shows now, lines as lines and glyphs as
 // rectangles, and nothing the screen no longer shows.
 
-#include "platform/internal/display_list.h"
+#include "pictures/display_list.h"
 
 #include <gtest/gtest.h>
 
@@ -20,12 +20,12 @@
 #include "text/console_text.h"
 #include "text/fixed_text.h"
 #include "menus/menu.h"
-#include "platform/internal/console_device.h"
+#include "screen/console_device.h"
 #include "platform/dos.h"
-#include "platform/internal/font.h"
-#include "platform/internal/framebuffer.h"
+#include "screen/font.h"
+#include "screen/framebuffer.h"
 #include "platform/graphics.h"
-#include "platform/internal/palette.h"
+#include "screen/palette.h"
 #include "render/graphics_text.h"
 #include "render/line_primitives.h"
 #include "support/in_process.h"

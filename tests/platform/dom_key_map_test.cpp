@@ -1,11 +1,11 @@
 // The page's keys must give the same bytes as the window's: the same key
 // pressed in either reaches the program as the same DOS bytes.
 
-#include "platform/web/dom_key_map.h"
+#include "front_ends/page/dom_key_map.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/sdl/sdl_key_map.h"
+#include "front_ends/window/sdl_key_map.h"
 
 namespace {
 

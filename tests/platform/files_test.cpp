@@ -1,7 +1,7 @@
 // Writing files whole: a new file never replaces one, a replaced file is
 // either the old or the new one, never half of either.
 
-#include "platform/files.h"
+#include "system/files.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/internal/interruption.h"
+#include "system/interruption.h"
 #include "support/run_program.h"
 
 namespace {

@@ -1,11 +1,11 @@
-#include "platform/internal/font.h"
+#include "screen/font.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstring>
 
-#include "platform/cp932.h"
+#include "screen/cp932.h"
 
 namespace {
 

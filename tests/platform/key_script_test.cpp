@@ -1,4 +1,4 @@
-#include "platform/internal/key_script.h"
+#include "front_ends/script/key_script.h"
 
 #include <gtest/gtest.h>
 

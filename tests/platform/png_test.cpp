@@ -1,4 +1,4 @@
-#include "platform/internal/png_writer.h"
+#include "pictures/png_writer.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/internal/palette.h"
+#include "screen/palette.h"
 #include "support/png_reader.h"
 #include "support/run_program.h"
 

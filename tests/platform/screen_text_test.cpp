@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp932.h"
-#include "platform/internal/font.h"
+#include "screen/cp932.h"
+#include "screen/font.h"
 
 namespace {
 

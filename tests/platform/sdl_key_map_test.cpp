@@ -1,7 +1,7 @@
 // The window's keys that type no character must give the bytes a DOS program
 // reads from the PC keyboard: control bytes, or 00h and the BIOS scan code.
 
-#include "platform/sdl/sdl_key_map.h"
+#include "front_ends/window/sdl_key_map.h"
 
 #include <gtest/gtest.h>
 

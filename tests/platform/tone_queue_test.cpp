@@ -1,7 +1,7 @@
 // The window's tones as the sound device gets them: each one whole, one
 // after the other, silence between them and after them.
 
-#include "platform/sdl/tone_queue.h"
+#include "front_ends/window/tone_queue.h"
 
 #include <gtest/gtest.h>
 

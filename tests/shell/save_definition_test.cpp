@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp932.h"
+#include "screen/cp932.h"
 #include "support/run_program.h"
 
 extern char** environ;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/internal/display_list.h"
+#include "pictures/display_list.h"
 #include "support/png_reader.h"
 #include "support/run_program.h"
 #include "support/vector_compare.h"

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/internal/palette.h"
+#include "screen/palette.h"
 
 namespace png_reader {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/cp932.h"
-#include "platform/internal/font.h"
+#include "screen/cp932.h"
+#include "screen/font.h"
 
 namespace screen_text {
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "platform/internal/display_list.h"
+#include "pictures/display_list.h"
 #include "support/png_reader.h"
 
 namespace vector_compare {

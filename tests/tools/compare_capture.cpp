@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/internal/palette.h"
+#include "screen/palette.h"
 #include "support/png_reader.h"
 
 namespace {

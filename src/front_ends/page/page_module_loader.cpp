@@ -1,0 +1,15 @@
+// The page loads no modules: what the program would load from one (the
+// vector writer) is not on the page, and asking for it says so.
+
+#include "system/module_loader.h"
+
+namespace module_loader {
+
+void HandOver(char**) {}
+
+void* FindEntry(const char* moduleName, const char*, std::string& error) {
+  error = std::string(moduleName) + " is not on the page (the page loads no modules)";
+  return nullptr;
+}
+
+}  // namespace module_loader
