@@ -3,10 +3,9 @@
 // driver's actions, the end of the run, and the window's and the key
 // script's requests carried out.
 
+#include <cstdio>
 #include <string>
 #include <vector>
-
-#include <cstdio>
 
 #include "platform/batch_answers.h"
 #include "platform/cp932.h"
