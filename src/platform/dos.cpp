@@ -94,14 +94,8 @@ void EndIfInterrupted() {
 constexpr int kIdleWaitMs = 250;
 
 void WaitForInput() {
-  // Only ReadAnswer knows what a batch run answers; nothing else may wait.
-  if (BatchRun()) batch_answers::EndAtUnansweredWait();
   platform::RefreshDisplay(platform::Refresh::Now);
-  if (platform::KeysFromScript()) {
-    platform::PlayKeyScript();
-  } else {
-    platform::AwaitEvents(kIdleWaitMs);
-  }
+  platform::AwaitEvents(kIdleWaitMs);
 }
 
 }  // namespace
@@ -139,15 +133,10 @@ bool KeyAvailable(KeyCheck check) {
       break;
     case KeyCheck::Busy:
       platform::RefreshDisplay(platform::Refresh::Soon);
-      if (platform::KeysFromScript()) {
-        platform::PlayBusyKey();
-      } else {
-        platform::PollEvents();
-      }
+      platform::PollEventsWhileBusy();
       break;
     case KeyCheck::Pending:
-      // A key script never types a key for this look.
-      if (!platform::KeysFromScript()) platform::PollEvents();
+      platform::PollEvents();
       break;
   }
   return !keyboard_queue::Empty();

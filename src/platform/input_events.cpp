@@ -1,11 +1,13 @@
 // What a front end reports, turned into what the program sees: bytes in the
 // keyboard buffer (typed text as CP932), the pointer's place and the mouse
-// driver's actions, the end of the run, and the window's own requests
-// carried out.
+// driver's actions, the end of the run, and the window's and the key
+// script's requests carried out.
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "platform/batch_answers.h"
 #include "screen/cp932.h"
 #include "platform/internal/keyboard_queue.h"
 #include "platform/internal/platform_internal.h"
@@ -34,6 +36,25 @@ void SaveDefinition(FrontEnd& frontEnd) {
   std::string report;
   frontEnd.ShowNote(SaveDefinitionNow("", report) ? "definition saved as " + report
                                                   : "definition not saved: " + report);
+}
+
+// A file named by the program is worth a line saying which; a path the
+// script gave is not.
+void WriteDefinition(const std::string& path) {
+  std::string report;
+  if (!SaveDefinitionNow(path, report)) {
+    std::fprintf(stderr, "morvat: definition not saved: %s\n", report.c_str());
+    NoteFailedWrite();
+  } else if (path.empty()) {
+    std::fprintf(stderr, "morvat: definition saved as %s\n", report.c_str());
+  }
+}
+
+// Nobody will type the key the program waits for: a batch run ends as its
+// answers say, a key script's run as when the script is used up.
+[[noreturn]] void EndForLackOfInput() {
+  if (batch_answers::Active()) batch_answers::EndAtUnansweredWait();
+  KeyScriptUsedUp();
 }
 
 void Deliver(const InputEvent& event) {
@@ -76,6 +97,14 @@ void Deliver(const InputEvent& event) {
     case InputEvent::Kind::SaveDefinition:
       if (frontEnd != nullptr) SaveDefinition(*frontEnd);
       break;
+    case InputEvent::Kind::WriteScreenshot:
+      WriteScreenshot(event.text);
+      break;
+    case InputEvent::Kind::WriteDefinition:
+      WriteDefinition(event.text);
+      break;
+    case InputEvent::Kind::EndOfInput:
+      EndForLackOfInput();
   }
 }
 
@@ -98,6 +127,14 @@ void PollEvents() {
   if (frontEnd == nullptr) return;
   std::vector<InputEvent> events;
   frontEnd->PollEvents(events);
+  DeliverEvents(events);
+}
+
+void PollEventsWhileBusy() {
+  FrontEnd* frontEnd = ActiveFrontEnd();
+  if (frontEnd == nullptr) return;
+  std::vector<InputEvent> events;
+  frontEnd->PollEventsWhileBusy(events);
   DeliverEvents(events);
 }
 

@@ -35,7 +35,6 @@ struct PlatformState {
   Options options;
   std::vector<std::string> arguments;
   std::unique_ptr<FrontEnd> frontEnd;
-  bool keysFromScript{false};  // a headless run: the key script is the keyboard
   bool fixedClock{false};
   std::tm clock{};
   int beepCount{0};
@@ -186,26 +185,21 @@ bool OpenScreen(std::string& reason) {
     state.frontEnd->Close();
     state.frontEnd.reset();
   }
-  if (state.options.headless && !StartKeyScript(state.options.keyScript, reason)) return false;
   std::unique_ptr<FrontEnd> frontEnd =
       state.options.headless ? MakeHeadlessFrontEnd(state.options) : MakeSdlFrontEnd(state.options);
   if (!frontEnd->Open(reason)) return false;
   UseFrontEnd(std::move(frontEnd));
-  state.keysFromScript = state.options.headless;
   return true;
 }
 
 void UseFrontEnd(std::unique_ptr<FrontEnd> frontEnd) {
   if (state.frontEnd) state.frontEnd->Close();
   state.frontEnd = std::move(frontEnd);
-  state.keysFromScript = false;
   state.shownOverlay = Overlay{};
   framebuffer::MarkChanged();
 }
 
 FrontEnd* ActiveFrontEnd() { return state.frontEnd.get(); }
-
-bool KeysFromScript() { return state.keysFromScript; }
 
 void RefreshDisplay(Refresh when) {
   if (!state.frontEnd) return;

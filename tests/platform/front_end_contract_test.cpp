@@ -1,11 +1,14 @@
 // What the platform does with a front end: it shows the screen before a
 // beep, and turns the events the front end reports into keyboard bytes,
-// CP932 text, beeps and notes. The front end here only records and reports.
+// CP932 text, beeps and notes. The recording front end here only records
+// and reports, as a window or the page would; the cases that both it and
+// the key script's front end can give run against each.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <deque>
 #include <memory>
 #include <string>
@@ -210,6 +213,135 @@ TEST(FrontEndEvents, MouseActionsWhileTheProgramWaitsForAKeyAreDropped) {
                              {InputEvent::KeyByte(InputEvent::Kind::Key, 0x0D)}});
   EXPECT_EQ(dos::ReadKey(), 0x0D);
   EXPECT_FALSE(mouse::ActionWaiting());
+  test_support::StartHeadless();
+}
+
+// The front ends the shared cases run against.
+enum class Peer { Recording, Script };
+void PrintTo(Peer peer, std::ostream* out) { *out << (peer == Peer::Recording ? "recording" : "script"); }
+
+// One case, as each peer is given it: the events a window reports, a batch
+// at each of the program's looks, and the key script that types the same.
+struct SharedCase {
+  const char* name;
+  std::deque<std::vector<InputEvent>> batches;
+  std::string script;
+  std::string looks;  // one letter a look: i idle, b busy, p pending
+  Log seen;           // what the program has after each look
+};
+
+// The program's looks, and after each the bytes it reads and the mouse
+// actions it takes.
+Log Look(const std::string& looks) {
+  Log seen;
+  for (char look : looks) {
+    dos::KeyAvailable(look == 'i' ? dos::KeyCheck::Idle : look == 'b' ? dos::KeyCheck::Busy : dos::KeyCheck::Pending);
+    std::string text;
+    while (!keyboard_queue::Empty()) {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%02X ", dos::ReadKey());
+      text += hex;
+    }
+    for (const std::string& action : TakeActions()) text += action + " ";
+    seen.push_back(text);
+  }
+  return seen;
+}
+
+std::vector<SharedCase> CasesForEachFrontEnd(const std::string& shotPath) {
+  using Button = InputEvent::Button;
+  using Kind = InputEvent::Kind;
+  return {
+      {"keys and text",
+       {{InputEvent::KeyByte(Kind::Key, 0x0D)},
+        {InputEvent::KeyByte(Kind::ExtendedKey, 0x48)},
+        {InputEvent::TypedText("a")},
+        {InputEvent::TypedText("あ")},
+        {InputEvent::KeyByte(Kind::Key, '{')}},
+       "{Enter}{Up}aあ{{",
+       "iiiii",
+       {"0D ", "00 48 ", "61 ", "82 A0 ", "7B "}},
+      {"a key for a busy program's check",
+       {{}, {}, {InputEvent::KeyByte(Kind::Key, 'E')}, {}, {InputEvent::KeyByte(Kind::Key, 'x')}},
+       "{Busy:E:2}x",
+       "pbbbi",
+       {"", "", "45 ", "", "78 "}},
+      {"a drag and a wheel turn",
+       {{InputEvent::ButtonChange(Button::Left, true, 100, 200)},
+        {InputEvent::Motion(101, 200)},
+        {InputEvent::Motion(102, 201)},
+        {InputEvent::ButtonChange(Button::Left, false, 102, 201)},
+        {InputEvent::WheelTurn(3, true, 60, 88)}},
+       "{Drag:100,200,102,201}{Wheel:60,88,3,Shift}",
+       "iiiii",
+       {"press 100,200 ", "drag 101,200 ", "drag 102,201 ", "release 102,201 ", "wheel 60,88 3 shift "}},
+      {"a screenshot asked for on the way to a key",
+       {{InputEvent::WriteTo(Kind::WriteScreenshot, shotPath), InputEvent::KeyByte(Kind::Key, 'x')}},
+       "{Shot:" + shotPath + "}x",
+       "i",
+       {"78 "}},
+  };
+}
+
+class EachFrontEnd : public ::testing::TestWithParam<Peer> {};
+
+TEST_P(EachFrontEnd, TheProgramGetsTheSameFromEachFrontEnd) {
+  const std::string shotPath = test_support::OutputPath("front_end_shot.png");
+  for (SharedCase& c : CasesForEachFrontEnd(shotPath)) {
+    unlink(shotPath.c_str());
+    if (GetParam() == Peer::Recording) {
+      StartWindowRun(std::move(c.batches));
+    } else {
+      test_support::StartHeadless(c.script);
+    }
+    EXPECT_EQ(Look(c.looks), c.seen) << c.name;
+    if (c.script.find("{Shot:") != std::string::npos) {
+      struct stat written{};
+      EXPECT_EQ(stat(shotPath.c_str(), &written), 0) << c.name;
+    }
+  }
+  test_support::StartHeadless();
+}
+
+INSTANTIATE_TEST_SUITE_P(Peers, EachFrontEnd, ::testing::Values(Peer::Recording, Peer::Script),
+                         [](const auto& info) { return info.param == Peer::Recording ? "Recording" : "Script"; });
+
+// The key script's front end ends the run where the script is used up, as
+// ever; in a batch run, where nobody types, the batch answers end it.
+TEST(ScriptFrontEnd, AWaitPastTheScriptEndsTheRun) {
+  test_support::StartHeadless("x");
+  EXPECT_TRUE(test_support::RunUntilKeysUsedUp([] {
+    EXPECT_EQ(dos::ReadKey(), 'x');
+    dos::ReadKey();
+  }));
+  test_support::StartHeadless("x");
+  EXPECT_FALSE(platform::AddToKeyScript("{Enter"));
+  EXPECT_TRUE(platform::AddToKeyScript("y"));
+  EXPECT_EQ(dos::ReadKey(), 'x');
+  EXPECT_EQ(dos::ReadKey(), 'y');
+  // Keys are added only to a key script.
+  StartWindowRun();
+  EXPECT_FALSE(platform::AddToKeyScript("y"));
+
+  test_support::StartHeadless();
+  platform::Options batch;
+  batch.headless = true;
+  batch.picturePath = test_support::OutputPath("front_end_batch.png");
+  platform::StartWithOptions(batch, 0, nullptr);
+  platform::SetRunEndHandler([](int status) { throw status; });
+  graphics::SetVideoMode(18);
+  testing::internal::CaptureStderr();
+  int status = -1;
+  EXPECT_FALSE(test_support::RunUntilKeysUsedUp([&status] {
+    try {
+      dos::ReadKey();
+    } catch (int ended) {
+      status = ended;
+    }
+  }));
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("nobody types in a batch run"), std::string::npos);
+  platform::SetRunEndHandler(nullptr);
   test_support::StartHeadless();
 }
 

@@ -77,7 +77,9 @@ bool ParseBusy(const std::string& rest, Item& item) {
     busy.bytes.assign(bytes.begin(), bytes.end());
     return true;
   };
-  item = Item{Item::Kind::Busy, {}, {}, 1};
+  item = Item{};
+  item.kind = Item::Kind::Busy;
+  item.busyChecks = 1;
   if (parseKey(rest, item)) return true;
   const size_t colon = rest.rfind(':');
   if (colon == std::string::npos || colon + 1 == rest.size()) return false;
@@ -185,7 +187,11 @@ bool Parse(const std::string& script, std::vector<Item>& items, std::string& err
     const char c = script[i];
     if (c == '{') {
       if (i + 1 < script.size() && script[i + 1] == '{') {
-        items.push_back(Item{Item::Kind::Text, {'{'}, {}});
+        Item brace;
+        brace.kind = Item::Kind::Text;
+        brace.bytes = {'{'};
+        brace.text = "{";
+        items.push_back(std::move(brace));
         i += 2;
         continue;
       }
@@ -220,7 +226,11 @@ bool Parse(const std::string& script, std::vector<Item>& items, std::string& err
               " cannot be typed (no Shift-JIS code)";
       return false;
     }
-    items.push_back(Item{Item::Kind::Text, std::vector<uint8_t>(bytes.begin(), bytes.end()), {}});
+    Item typed;
+    typed.kind = Item::Kind::Text;
+    typed.bytes.assign(bytes.begin(), bytes.end());
+    typed.text = character;
+    items.push_back(std::move(typed));
     i += length;
   }
   return true;

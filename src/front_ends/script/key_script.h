@@ -36,6 +36,7 @@ struct Item {
   int toYPx{0};
   int wheelSteps{0};           // Wheel: notches
   bool shift{false};           // Wheel: Shift held
+  std::string text;            // Text: the character as the script has it (UTF-8)
 };
 
 // How many motions a {Drag} makes: one a pixel along its longer distance.

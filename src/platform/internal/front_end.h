@@ -1,6 +1,7 @@
 #pragma once
-// What the platform asks of a front end: a peer for the window (SDL) and one
-// for headless runs. Only the platform layer sees this interface.
+// What the platform asks of a front end: peers for the window (SDL), the
+// page and headless runs (the key script). Only the platform layer sees
+// this interface.
 
 #include <cstdint>
 #include <memory>
@@ -26,7 +27,7 @@ struct Overlay {
 
 // One thing that happened at the front end, reported as it is: the platform
 // turns it into what the program sees (keyboard bytes, CP932 text, the
-// pointer's place, the end of the run).
+// pointer's place, the end of the run, the files asked for).
 struct InputEvent {
   enum class Kind : uint8_t {
     Key,             // `code`: one byte as DOS delivers it (0Dh Enter, 1Bh Esc, 01h..1Ah Ctrl-A..Z)
@@ -40,6 +41,11 @@ struct InputEvent {
     SaveScreen,      // the user asked for the screen as a picture (F12, Print Screen)
     SaveScreenAsSvg, // the same as a vector picture (Shift+F12)
     SaveDefinition,  // the user asked for the definition as a file (F2)
+    // What a key script asks for: the run ends with status 1 when such a
+    // file is not written, and standard error says why.
+    WriteScreenshot,  // `text`: the screen as a PNG to this path
+    WriteDefinition,  // `text`: the definition to this path (empty: a new file named after it)
+    EndOfInput,       // nothing more will come while the program waits: the run ends
   };
   // The buttons of a mouse, as a pointing device numbers them.
   enum class Button : uint8_t { Left = 1, Middle = 2, Right = 3 };
@@ -67,6 +73,11 @@ struct InputEvent {
   static InputEvent TypedText(std::string utf8) {
     InputEvent event = Of(Kind::Text);
     event.text = std::move(utf8);
+    return event;
+  }
+  static InputEvent WriteTo(Kind kind, std::string path) {
+    InputEvent event = Of(kind);
+    event.text = std::move(path);
     return event;
   }
   static InputEvent Motion(int xPx, int yPx) {
@@ -128,6 +139,11 @@ class FrontEnd {
   // only every few milliseconds.
   virtual void PollEvents(std::vector<InputEvent>& events) = 0;
 
+  // A busy program's check for a key between pieces of its work (E to stop
+  // a drawing). It is a poll like any other, except for a front end that
+  // types keys at the program's own looks (a key script counts these).
+  virtual void PollEventsWhileBusy(std::vector<InputEvent>& events) { PollEvents(events); }
+
   // Starts a tone and returns at once; it sounds after any tone still
   // sounding. Silent where there is no sound.
   virtual void StartTone(int frequencyHz, int durationMs) = 0;
@@ -144,8 +160,7 @@ class FrontEnd {
   virtual void Close() = 0;
 };
 
-// The null peer: nothing to show, nothing to hear, nobody at it. A headless
-// run has it (its keys come from the key script).
+// The null peer: nothing to show, nothing to hear, nobody at it.
 class NullFrontEnd : public FrontEnd {
  public:
   bool Open(std::string&) override { return true; }
@@ -159,6 +174,8 @@ class NullFrontEnd : public FrontEnd {
 };
 
 std::unique_ptr<FrontEnd> MakeSdlFrontEnd(const Options& options);
+// The peer of headless runs: the screen lives in memory and the keys come
+// from the key script of the options.
 std::unique_ptr<FrontEnd> MakeHeadlessFrontEnd(const Options& options);
 
 }  // namespace platform

@@ -30,27 +30,17 @@ void RefreshDisplay(Refresh when);
 
 // Called when the key script of a headless run is used up and the program
 // waits for another key.
-void KeyScriptUsedUp();
-
-// The key script of a headless run (key_script_player.cpp). Start reads it
-// (false with the reason when it cannot be read); Play types its next key
-// for a program that waits, taking the screenshots and saves on the way, and
-// ends the run when the script is used up; PlayBusyKey types a key meant
-// for a busy program's check when its turn has come.
-bool StartKeyScript(const std::string& script, std::string& error);
-// True when the keys come from the key script (a headless run), not from the
-// front end's events.
-bool KeysFromScript();
-void PlayKeyScript();
-void PlayBusyKey();
+[[noreturn]] void KeyScriptUsedUp();
 
 // What the front end reports, carried out (input_events.cpp): keys into the
 // keyboard buffer, text as CP932, the pointer's place, Quit, the window's
-// save requests. Await waits at most `timeoutMs` for something to happen;
-// Poll takes what already happened.
+// and the key script's requests. Await waits at most `timeoutMs` for
+// something to happen; Poll takes what already happened, WhileBusy for a
+// busy program's check for a key.
 void DeliverEvents(const std::vector<InputEvent>& events);
 void AwaitEvents(int timeoutMs);
 void PollEvents();
+void PollEventsWhileBusy();
 
 // The pointer's latest place the user gave it, once; false when it did not
 // move since. Forget drops a motion older than a placement by the program.
