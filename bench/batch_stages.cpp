@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "front_ends/front_ends.h"
 #include "definition/definition.h"
 #include "expr/definition_compiler.h"
 #include "expr/surface_grid.h"
@@ -104,6 +105,7 @@ int main(int argc, char** argv) {
 
   // The run as the program makes it, up to the end of its Draw.
   const Clock::time_point start = Clock::now();
+  front_ends::Install();
   platform::StartWithOptions(options, 0, nullptr);
   shell::SetBatchRender(render);
   platform::SetRunEndHandler(OnRunEnd);

@@ -9,6 +9,7 @@
 
 #include <cstring>
 
+#include "front_ends/front_ends.h"
 #include "definition/definition.h"
 #include "expr/definition_compiler.h"
 #include "expr/error_function.h"
@@ -39,6 +40,7 @@ const Grid grid;
 void StartEngine() {
   platform::Options options;
   options.headless = true;
+  front_ends::Install();
   platform::StartWithOptions(options, 0, nullptr);
   graphics::SetVideoMode(18);
   expr::InitExpressionEngine();

@@ -1,5 +1,6 @@
 #include "fuzz_support.h"
 
+#include "front_ends/front_ends.h"
 #include "platform/graphics.h"
 #include "platform/platform.h"
 
@@ -17,6 +18,7 @@ void Start(const std::string& keys, const std::string& firstArgument) {
   options.keyScript = keys;
   options.clock = "2026-12-19 06:08";
   const char* arguments[] = {firstArgument.c_str()};
+  front_ends::Install();
   platform::StartWithOptions(options, firstArgument.empty() ? 0 : 1, arguments);
   platform::SetScriptEndHandler(Stop);
   platform::SetRunEndHandler(StopWithStatus);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/internal/front_end.h"
+#include "front_ends/front_ends.h"
 #include "system/module_loader.h"
 
 namespace platform {

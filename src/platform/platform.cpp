@@ -53,6 +53,8 @@ struct PlatformState {
   static inline FrontEnd* frontEndLeftAtExit{nullptr};
 };
 PlatformState state;
+// Set once by whoever puts the program together; a new start keeps them.
+FrontEndMakers frontEndMakers;
 
 enum class ClockText { Clock, NotAClock, NoSuchDay };
 
@@ -180,13 +182,19 @@ void CountBeeps(uint64_t count) {
   state.beepCount += static_cast<int>(count < room ? count : room);
 }
 
+void SetFrontEndMakers(const FrontEndMakers& makers) { frontEndMakers = makers; }
+
 bool OpenScreen(std::string& reason) {
   if (state.frontEnd) {
     state.frontEnd->Close();
     state.frontEnd.reset();
   }
-  std::unique_ptr<FrontEnd> frontEnd =
-      state.options.headless ? MakeHeadlessFrontEnd(state.options) : MakeSdlFrontEnd(state.options);
+  const FrontEndMaker make = state.options.headless ? frontEndMakers.headless : frontEndMakers.window;
+  if (make == nullptr) {
+    reason = "no front end was installed for this run";
+    return false;
+  }
+  std::unique_ptr<FrontEnd> frontEnd = make(state.options);
   if (!frontEnd->Open(reason)) return false;
   UseFrontEnd(std::move(frontEnd));
   return true;

@@ -47,9 +47,6 @@ bool CheckClockText(const std::string& text, std::string& error);
 // may be shared.
 bool OutputsClash(const Options& options, std::string& message);
 
-// True for a key script a headless run can play; else false with the reason.
-bool CheckKeyScript(const std::string& script, std::string& error);
-
 // Starts the platform from options already read (tests use it). The program's
 // command line is `arguments`.
 void StartWithOptions(const Options& options, int argumentCount, const char* const* arguments);
@@ -86,9 +83,5 @@ void SetScriptEndHandler(void (*handler)());
 // Fuzzing: called instead of ending the process when the program ends (a
 // fatal error, Quit). The handler must not return.
 void SetRunEndHandler(void (*handler)(int status));
-
-// Tests: more keys at the end of a headless run's key script. Returns false
-// when the keys cannot be read or the run is not headless.
-bool AddToKeyScript(const std::string& keys);
 
 }  // namespace platform

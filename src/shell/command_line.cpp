@@ -10,6 +10,7 @@
 #include "definition/definition_screens.h"
 #include "menus/menu.h"
 #include "screen/cp932.h"
+#include "front_ends/front_ends.h"
 #include "system/files.h"
 #include "platform/version.h"
 

@@ -1,3 +1,4 @@
+#include "front_ends/front_ends.h"
 #include "platform/dos.h"
 #include "platform/platform.h"
 #include "shell/command_line.h"
@@ -8,6 +9,7 @@ int main(int argc, char** argv) {
   const int status = shell::ReadCommandLine(argc, argv, commandLine);
   if (status >= 0) return status;
   platform::HandOverRunsThatNeedModules(commandLine.options, argv);
+  front_ends::Install();
   platform::Start(commandLine.options, commandLine.arguments);
   shell::SetBatchRender(commandLine.render);
   shell::RunProgram();

@@ -1,6 +1,7 @@
 // The hard copy inside the test process: screens of known pixels printed
 // into a file and read back band by band, dot by dot.
 
+#include "front_ends/front_ends.h"
 #include "hardcopy/hard_copy.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +58,7 @@ class HardCopy : public ::testing::Test {
     options.printerPath = path_;
     std::vector<const char*> pointers;
     for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
+    front_ends::Install();
     platform::StartWithOptions(options, static_cast<int>(pointers.size()), pointers.data());
     platform::SetScriptEndHandler(ThrowWaitedForKey);
     graphics::SetVideoMode(18);

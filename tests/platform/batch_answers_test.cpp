@@ -2,6 +2,7 @@
 // on standard error once per repeated wait; a wait that names no answer
 // ends the run instead of waiting for ever.
 
+#include "front_ends/front_ends.h"
 #include "platform/batch_answers.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,7 @@ class BatchAnswers : public ::testing::Test {
     platform::Options options;
     options.headless = true;
     options.picturePath = "unused.png";
+    front_ends::Install();
     platform::StartWithOptions(options, 0, nullptr);
     platform::SetRunEndHandler(ThrowRunEnded);
     graphics::SetVideoMode(18);

@@ -19,6 +19,7 @@
 #include "platform/internal/keyboard_queue.h"
 #include "platform/mouse.h"
 #include "platform/platform.h"
+#include "front_ends/front_ends.h"
 #include "platform/internal/platform_internal.h"
 #include "platform/speaker.h"
 #include "support/in_process.h"
@@ -327,6 +328,7 @@ TEST(ScriptFrontEnd, AWaitPastTheScriptEndsTheRun) {
   platform::Options batch;
   batch.headless = true;
   batch.picturePath = test_support::OutputPath("front_end_batch.png");
+  front_ends::Install();
   platform::StartWithOptions(batch, 0, nullptr);
   platform::SetRunEndHandler([](int status) { throw status; });
   graphics::SetVideoMode(18);

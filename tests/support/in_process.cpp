@@ -2,6 +2,7 @@
 
 #include "platform/graphics.h"
 #include "platform/platform.h"
+#include "front_ends/front_ends.h"
 #include "support/screen_text.h"
 
 namespace test_support {
@@ -28,6 +29,7 @@ void StartHeadless(const std::string& keys, const std::vector<std::string>& argu
   options.mouseButtons = mouseButtons;
   std::vector<const char*> pointers;
   for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
+  front_ends::Install();
   platform::StartWithOptions(options, static_cast<int>(pointers.size()), pointers.data());
   platform::SetScriptEndHandler(ThrowKeysUsedUp);
   graphics::SetVideoMode(18);

@@ -19,6 +19,7 @@
 
 #include "screen/framebuffer.h"
 #include "platform/internal/front_end.h"
+#include "front_ends/front_ends.h"
 #include "screen/palette.h"
 #include "platform/internal/pointer_shape.h"
 #include "screen/screen_size.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/internal/front_end.h"
+#include "front_ends/front_ends.h"
 #include "front_ends/script/key_script.h"
 #include "platform/internal/platform_internal.h"
 

@@ -173,9 +173,14 @@ class NullFrontEnd : public FrontEnd {
   void Close() override {}
 };
 
-std::unique_ptr<FrontEnd> MakeSdlFrontEnd(const Options& options);
-// The peer of headless runs: the screen lives in memory and the keys come
-// from the key script of the options.
-std::unique_ptr<FrontEnd> MakeHeadlessFrontEnd(const Options& options);
+// What makes the front end of a run: the front ends' room hands these down
+// (front_ends::Install) before the screen is opened. `window` for window
+// runs (the page's build: the page), `headless` for headless runs.
+using FrontEndMaker = std::unique_ptr<FrontEnd> (*)(const Options& options);
+struct FrontEndMakers {
+  FrontEndMaker window{nullptr};
+  FrontEndMaker headless{nullptr};
+};
+void SetFrontEndMakers(const FrontEndMakers& makers);
 
 }  // namespace platform

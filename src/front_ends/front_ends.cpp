@@ -1,0 +1,7 @@
+#include "front_ends/front_ends.h"
+
+namespace front_ends {
+
+void Install() { platform::SetFrontEndMakers({platform::MakeSdlFrontEnd, platform::MakeHeadlessFrontEnd}); }
+
+}  // namespace front_ends
