@@ -5,6 +5,7 @@
 
 #include "expr/evaluation_waits.h"
 #include "expr/fp_dialogue.h"
+#include "expr/fp_operations.h"
 
 namespace expr {
 namespace {
@@ -24,7 +25,9 @@ uint64_t Bits(double value) { return std::bit_cast<uint64_t>(value); }
 
 int StepCount(int exponent) { return exponent > 0 ? exponent : -exponent; }
 
-double Step(double value, double a, int exponent) { return exponent > 0 ? value * a : value * (1.0 / a); }
+double Step(double value, double a, int exponent) {
+  return exponent > 0 ? fp::Multiply(value, a) : fp::Multiply(value, fp::Divide(1.0, a));
+}
 
 // Dialogues of one kind in a row.
 struct DialogueRun {
@@ -223,14 +226,14 @@ bool WholePowers(const double* bases, double* values, int count, int exponent) {
     const int n = count - first < kMostPoints ? count - first : kMostPoints;
     // Each step multiplies by a, or by 1 / a for a negative exponent, as
     // Step does; 1 / a is the same number whenever it is made.
-    for (int j = 0; j < n; ++j) factors[j] = exponent > 0 ? bases[first + j] : 1.0 / bases[first + j];
+    for (int j = 0; j < n; ++j) factors[j] = exponent > 0 ? bases[first + j] : fp::Divide(1.0, bases[first + j]);
     double* out = values + first;
     for (int j = 0; j < n; ++j) out[j] = 1.0;
     int done = 0;
     while (done < total) {
       const int end = total - done < kBlockSteps ? total : done + kBlockSteps;
       for (; done < end; ++done) {
-        for (int j = 0; j < n; ++j) out[j] *= factors[j];
+        for (int j = 0; j < n; ++j) out[j] = fp::Multiply(out[j], factors[j]);
       }
       FpFence(out[0]);
       // A raised flag (an overflow, values running into the denormals) is
@@ -244,14 +247,14 @@ bool WholePowers(const double* bases, double* values, int count, int exponent) {
       uint64_t before[kMostPoints];
       for (int j = 0; j < n; ++j) before[j] = Bits(out[j]);
       for (int twice = 0; twice < 2; ++twice) {
-        for (int j = 0; j < n; ++j) out[j] *= factors[j];
+        for (int j = 0; j < n; ++j) out[j] = fp::Multiply(out[j], factors[j]);
       }
       done += 2;
       bool repeating = true;
       for (int j = 0; j < n && repeating; ++j) repeating = Bits(out[j]) == before[j];
       if (!repeating) continue;
       if ((total - done) % 2 != 0) {
-        for (int j = 0; j < n; ++j) out[j] *= factors[j];
+        for (int j = 0; j < n; ++j) out[j] = fp::Multiply(out[j], factors[j]);
       }
       done = total;
     }
