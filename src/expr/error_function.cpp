@@ -88,10 +88,9 @@ double ErfFromTable(double a) {
   if (std::isnan(a)) return a;
   const int k = static_cast<int>(std::floor(fp::Add(fp::Multiply(kEntriesPerUnit, a), 0.5)));
   if (k >= kLastEntry - 1) return state.table[kLastEntry];
-  const double* table = state.table;
-  return fp::Add(table[k], fp::Divide(fp::Multiply(fp::Subtract(table[k + 1], table[k]),
-                                                   fp::Subtract(fp::Divide(k, kEntriesPerUnit), a)),
-                                      kEntriesPerUnit));
+  const double step = fp::Subtract(state.table[k + 1], state.table[k]);
+  const double along = fp::Subtract(fp::Divide(k, kEntriesPerUnit), a);
+  return fp::Add(state.table[k], fp::Divide(fp::Multiply(step, along), kEntriesPerUnit));
 }
 
 double ErfLookup(double a) {

@@ -78,7 +78,7 @@ inline bool Unusual(double value) {
 
 }  // namespace detail
 
-inline double Add(double a, double b) {
+inline double Add(const double& a, const double& b) {
   const double sum = a + b;
   if constexpr (kFlagsFromOperands) {
     if (!(std::fabs(sum) <= DBL_MAX)) operandFlags.raised |= SumFlags(a, b, sum);
@@ -86,7 +86,7 @@ inline double Add(double a, double b) {
   return sum;
 }
 
-inline double Subtract(double a, double b) {
+inline double Subtract(const double& a, const double& b) {
   const double difference = a - b;
   if constexpr (kFlagsFromOperands) {
     if (!(std::fabs(difference) <= DBL_MAX)) operandFlags.raised |= SumFlags(a, -b, difference);
@@ -94,7 +94,7 @@ inline double Subtract(double a, double b) {
   return difference;
 }
 
-inline double Multiply(double a, double b) {
+inline double Multiply(const double& a, const double& b) {
   const double product = a * b;
   if constexpr (kFlagsFromOperands) {
     if (detail::Unusual(product)) operandFlags.raised |= ProductFlags(a, b, product);
@@ -102,7 +102,7 @@ inline double Multiply(double a, double b) {
   return product;
 }
 
-inline double Divide(double a, double b) {
+inline double Divide(const double& a, const double& b) {
   const double quotient = a / b;
   if constexpr (kFlagsFromOperands) {
     if (detail::Unusual(quotient)) operandFlags.raised |= QuotientFlags(a, b, quotient);

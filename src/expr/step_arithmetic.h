@@ -43,8 +43,16 @@ inline bool Logarithm(Operation operation, double a, double& value, ErrorSet& er
   return true;
 }
 
-inline double HyperbolicSine(double a) { return fp::Divide(fp::Subtract(fp::Exp(a), fp::Exp(-a)), 2.0); }
-inline double HyperbolicCosine(double a) { return fp::Divide(fp::Add(fp::Exp(-a), fp::Exp(a)), 2.0); }
+inline double HyperbolicSine(double a) {
+  const double up = fp::Exp(a);
+  const double down = fp::Exp(-a);
+  return fp::Divide(fp::Subtract(up, down), 2.0);
+}
+inline double HyperbolicCosine(double a) {
+  const double down = fp::Exp(-a);
+  const double up = fp::Exp(a);
+  return fp::Divide(fp::Add(down, up), 2.0);
+}
 // (e^a - e^-a) / (e^a + e^-a), without overflow for large |a|.
 inline double HyperbolicTangent(double a) { return fp::Tanh(a); }
 
