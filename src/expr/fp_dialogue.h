@@ -34,8 +34,9 @@ void ArmFpDialogue();
 int FpExceptionFlags();
 
 // The reported exceptions raised since the flags were last cleared (FE_
-// bits), as cheaply as the machine allows: on x86-64 double arithmetic and
-// the C library's double functions work in the SSE unit only, so its status
+// bits), as cheaply as the machine allows: the register of the flags found
+// from operands where there is one; on x86-64 double arithmetic and the C
+// library's double functions work in the SSE unit only, so its status
 // register is all there is to read (its flag bits are the FE_ values).
 inline int RaisedFpExceptions() {
 #if ZERLIN_FP_FLAGS_FROM_OPERANDS

@@ -128,6 +128,27 @@ inline bool GreaterOrEqual(double a, double b) {
   return a >= b;
 }
 
+// A chain of products by one factor (the steps of a power) starts at 1 and
+// only grows or only shrinks, so a flag raised by any of its products, or
+// by the factor 1 / a, shows in its last value: an infinity, a NaN, 0 or a
+// number not above the smallest normal one. Its products are done plainly
+// and its last value alone looked at; an unusual one counts as a flag of
+// its own, which only ever sends the chain to be done again one product at
+// a time, each with its flags (whole_power.cpp).
+inline constexpr int kUnusualChain = 0x40;
+
+inline void NoteChainEnd(double last) {
+  if constexpr (kFlagsFromOperands) {
+    if (detail::Unusual(last)) operandFlags.raised |= kUnusualChain;
+  }
+}
+
+inline void NoteChainEnds(const double* last, int count) {
+  if constexpr (kFlagsFromOperands) {
+    for (int j = 0; j < count; ++j) NoteChainEnd(last[j]);
+  }
+}
+
 namespace detail {
 
 inline double Noted(Library function, double a, double value) {

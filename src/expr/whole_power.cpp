@@ -29,6 +29,9 @@ double Step(double value, double a, int exponent) {
   return exponent > 0 ? fp::Multiply(value, a) : fp::Multiply(value, fp::Divide(1.0, a));
 }
 
+// The same step of a chain whose last value is looked at (fp_operations.h).
+double ChainStep(double value, double a, int exponent) { return exponent > 0 ? value * a : value * (1.0 / a); }
+
 // Dialogues of one kind in a row.
 struct DialogueRun {
   FpExceptionKind kind{FpExceptionKind::Invalid};
@@ -141,7 +144,7 @@ bool RunBlock(Steps& steps, int end) {
   double value = steps.value;
   double before = steps.before;
   for (int done = steps.done + 1; done <= end; ++done) {
-    const double next = Step(value, steps.a, steps.exponent);
+    const double next = ChainStep(value, steps.a, steps.exponent);
     // The step before the block may have raised a flag: a repetition of
     // two steps counts only when that one raised none.
     const bool beforeInBlock = done - 1 > steps.done || steps.lastFlags == 0;
@@ -150,6 +153,7 @@ bool RunBlock(Steps& steps, int end) {
       steps.value = twoStep && (steps.total - done) % 2 != 0 ? value : next;
       steps.done = steps.total;
       FpFence(steps.value);
+      fp::NoteChainEnd(steps.value);
       return true;
     }
     before = value;
@@ -160,6 +164,7 @@ bool RunBlock(Steps& steps, int end) {
   steps.done = end;
   steps.lastFlags = 0;
   FpFence(steps.value);
+  fp::NoteChainEnd(steps.value);
   return false;
 }
 
@@ -233,9 +238,10 @@ bool WholePowers(const double* bases, double* values, int count, int exponent) {
     while (done < total) {
       const int end = total - done < kBlockSteps ? total : done + kBlockSteps;
       for (; done < end; ++done) {
-        for (int j = 0; j < n; ++j) out[j] = fp::Multiply(out[j], factors[j]);
+        for (int j = 0; j < n; ++j) out[j] *= factors[j];
       }
       FpFence(out[0]);
+      fp::NoteChainEnds(out, n);
       // A raised flag (an overflow, values running into the denormals) is
       // for the points one by one, which also cut such runs short.
       if (FpExceptionsRaised()) return false;
@@ -247,18 +253,19 @@ bool WholePowers(const double* bases, double* values, int count, int exponent) {
       uint64_t before[kMostPoints];
       for (int j = 0; j < n; ++j) before[j] = Bits(out[j]);
       for (int twice = 0; twice < 2; ++twice) {
-        for (int j = 0; j < n; ++j) out[j] = fp::Multiply(out[j], factors[j]);
+        for (int j = 0; j < n; ++j) out[j] *= factors[j];
       }
       done += 2;
       bool repeating = true;
       for (int j = 0; j < n && repeating; ++j) repeating = Bits(out[j]) == before[j];
       if (!repeating) continue;
       if ((total - done) % 2 != 0) {
-        for (int j = 0; j < n; ++j) out[j] = fp::Multiply(out[j], factors[j]);
+        for (int j = 0; j < n; ++j) out[j] *= factors[j];
       }
       done = total;
     }
     FpFence(out[0]);
+    fp::NoteChainEnds(out, n);
     if (FpExceptionsRaised()) return false;
   }
   return true;
