@@ -78,6 +78,10 @@ inline bool Unusual(double value) {
 
 }  // namespace detail
 
+// The operands are taken by reference: so the compiler makes of each the
+// machine code of the plain operation (by value it may swap the operands of
+// a sum or a product, which changes the NaN a sum or product of two NaNs
+// carries).
 inline double Add(const double& a, const double& b) {
   const double sum = a + b;
   if constexpr (kFlagsFromOperands) {
