@@ -184,4 +184,30 @@ TEST(FpOperations, LibraryFlagsAreTheCLibrarys) {
   }
 }
 
+// The steps of a power are a chain of products by one factor (a, or 1 / a)
+// from 1, whose flags the page takes from the chain's last value alone: a
+// chain in which any step raised one ends unusual.
+TEST(FpOperations, AChainThatRaisedAFlagEndsUnusual) {
+  std::mt19937_64 random(32767);
+  std::uniform_real_distribution<double> near(0.3, 3.0);
+  std::vector<double> bases = {0.0, -0.0, DBL_TRUE_MIN, DBL_MIN, 0x1p1023, DBL_MAX, INFINITY, NAN, 0.5, -2.0};
+  for (int i = 0; i < 3000; ++i) bases.push_back(near(random) * (i % 2 == 0 ? 1.0 : -1.0));
+  for (int i = 0; i < 300; ++i) bases.push_back(std::ldexp(near(random), static_cast<int>(random() % 2100) - 1050));
+  int flagged = 0;
+  for (double base : bases) {
+    for (const bool inverse : {false, true}) {
+      volatile double a = base;
+      volatile double value = 1.0;
+      const int steps = 1 + static_cast<int>(random() % 3000);
+      const int raised = HardwareFlags([&] {
+        for (int k = 0; k < steps; ++k) value = inverse ? value * (1.0 / a) : value * a;
+      });
+      if (raised == 0) continue;
+      ++flagged;
+      EXPECT_TRUE(expr::fp::detail::Unusual(value)) << std::hexfloat << base << (inverse ? " (inverse) " : " ") << steps;
+    }
+  }
+  EXPECT_GT(flagged, 1000);
+}
+
 }  // namespace
