@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "expr/fp_operations.h"
 #include "expr/rpn_program.h"
 #include "text/console_text.h"
 #include "text/fixed_text.h"
@@ -80,17 +81,20 @@ bool ErfTableBuilt() { return state.erfTableBuilt; }
 
 double ErfFromTable(double a) {
   if (a == 0.0) return 0.0;
-  if (a >= 5.0) return kNearlyOne;
+  if (fp::GreaterOrEqual(a, 5.0)) return kNearlyOne;
   // Left over from an invalid operation; no table entry stands for it.
   if (std::isnan(a)) return a;
-  const int k = static_cast<int>(std::floor(kEntriesPerUnit * a + 0.5));
+  const int k = static_cast<int>(std::floor(fp::Add(fp::Multiply(kEntriesPerUnit, a), 0.5)));
   if (k >= kLastEntry - 1) return state.table[kLastEntry];
-  return state.table[k] + (state.table[k + 1] - state.table[k]) * (k / kEntriesPerUnit - a) / kEntriesPerUnit;
+  const double step = fp::Subtract(state.table[k + 1], state.table[k]);
+  const double along = fp::Subtract(fp::Divide(k, kEntriesPerUnit), a);
+  return fp::Add(state.table[k], fp::Divide(fp::Multiply(step, along), kEntriesPerUnit));
 }
 
 double ErfLookup(double a) {
+  // Building the table raises no reported exception.
   if (!state.erfTableBuilt) BuildErfTable();
-  if (a < 0.0) {
+  if (fp::Less(a, 0.0)) {
     console_text::Beep();
     console_text::WriteText(Sj(" Error Function は正の引数をとるべし "));
     return 0.0;

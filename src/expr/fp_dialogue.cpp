@@ -41,6 +41,9 @@ const KindRow& RowOf(FpExceptionKind kind) { return kKindRows[static_cast<int>(k
 // The status register's flags are read as FE_ bits.
 static_assert(FE_INVALID == 0x01 && FE_DIVBYZERO == 0x04 && FE_OVERFLOW == 0x08 && FE_UNDERFLOW == 0x10);
 #endif
+// So are the flags found from operands.
+static_assert(fp::kInvalid == FE_INVALID && fp::kZeroDivide == FE_DIVBYZERO && fp::kOverflow == FE_OVERFLOW &&
+              fp::kUnderflow == FE_UNDERFLOW);
 
 }  // namespace
 
@@ -49,9 +52,18 @@ void InitFpDialogue() {
   ArmFpDialogue();
 }
 
-void ArmFpDialogue() { std::feclearexcept(kReportedFlags); }
+void ArmFpDialogue() {
+  if constexpr (fp::kFlagsFromOperands) {
+    fp::ClearOperandFlags();
+  } else {
+    std::feclearexcept(kReportedFlags);
+  }
+}
 
-int FpExceptionFlags() { return std::fetestexcept(kReportedFlags); }
+int FpExceptionFlags() {
+  if constexpr (fp::kFlagsFromOperands) return fp::RaisedFromOperands();
+  return std::fetestexcept(kReportedFlags);
+}
 
 FpExceptionKind KindOfFpExceptions(int raised) {
   if (raised & FE_INVALID) return FpExceptionKind::Invalid;

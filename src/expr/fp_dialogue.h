@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "expr/fp_operations.h"
 #include "expr/rpn_program.h"
 
 // The tests of the flags rely on IEEE arithmetic as written.
@@ -28,15 +29,19 @@ void InitFpDialogue();
 void ArmFpDialogue();
 
 // The reported exceptions raised since the flags were last cleared, as FE_
-// bits, from the C library.
+// bits, from the C library (or those the operations found from their
+// operands, fp_operations.h).
 int FpExceptionFlags();
 
 // The reported exceptions raised since the flags were last cleared (FE_
-// bits), as cheaply as the machine allows: on x86-64 double arithmetic and
-// the C library's double functions work in the SSE unit only, so its status
+// bits), as cheaply as the machine allows: the register of the flags found
+// from operands where there is one; on x86-64 double arithmetic and the C
+// library's double functions work in the SSE unit only, so its status
 // register is all there is to read (its flag bits are the FE_ values).
 inline int RaisedFpExceptions() {
-#if defined(__x86_64__) && defined(__SSE2_MATH__)
+#if ZERLIN_FP_FLAGS_FROM_OPERANDS
+  return fp::RaisedFromOperands();
+#elif defined(__x86_64__) && defined(__SSE2_MATH__)
   constexpr uint32_t kInvalidZeroDivideOverflowUnderflow = 0x01 | 0x04 | 0x08 | 0x10;
   uint32_t status = 0;
   asm volatile("stmxcsr %0" : "=m"(status) : : "memory");
@@ -52,7 +57,9 @@ inline bool FpExceptionsRaised() { return RaisedFpExceptions() != 0; }
 // the same as ArmFpDialogue, but cheap (on x86-64 the SSE status register,
 // the only one they raise flags in, is cleared by itself).
 inline void RearmFpDialogue() {
-#if defined(__x86_64__) && defined(__SSE2_MATH__)
+#if ZERLIN_FP_FLAGS_FROM_OPERANDS
+  fp::ClearOperandFlags();
+#elif defined(__x86_64__) && defined(__SSE2_MATH__)
   constexpr uint32_t kAllFlags = 0x3F;
   uint32_t status = 0;
   asm volatile("stmxcsr %0" : "=m"(status) : : "memory");

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "expr/error_function.h"
+#include "expr/fp_operations.h"
 #include "expr/step_arithmetic.h"
 #include "expr/whole_power.h"
 
@@ -210,13 +211,13 @@ bool EvaluateLine(const RpnCode& code, const ParameterTable& parameters, const L
         stack[depth++] = values != nullptr ? Operand{values, 0.0} : Operand{nullptr, parameters[step.detail].value};
         break;
       }
-      case QuickOp::Sin: Unary(stack[depth - 1], out, count, [](double a) { return std::sin(a); }); break;
-      case QuickOp::Cos: Unary(stack[depth - 1], out, count, [](double a) { return std::cos(a); }); break;
-      case QuickOp::Tan: Unary(stack[depth - 1], out, count, [](double a) { return std::tan(a); }); break;
-      case QuickOp::Acos: Unary(stack[depth - 1], out, count, [](double a) { return std::acos(a); }); break;
-      case QuickOp::Asin: Unary(stack[depth - 1], out, count, [](double a) { return std::asin(a); }); break;
-      case QuickOp::Atan: Unary(stack[depth - 1], out, count, [](double a) { return std::atan(a); }); break;
-      case QuickOp::Exp: Unary(stack[depth - 1], out, count, [](double a) { return std::exp(a); }); break;
+      case QuickOp::Sin: Unary(stack[depth - 1], out, count, [](double a) { return fp::Sin(a); }); break;
+      case QuickOp::Cos: Unary(stack[depth - 1], out, count, [](double a) { return fp::Cos(a); }); break;
+      case QuickOp::Tan: Unary(stack[depth - 1], out, count, [](double a) { return fp::Tan(a); }); break;
+      case QuickOp::Acos: Unary(stack[depth - 1], out, count, [](double a) { return fp::Acos(a); }); break;
+      case QuickOp::Asin: Unary(stack[depth - 1], out, count, [](double a) { return fp::Asin(a); }); break;
+      case QuickOp::Atan: Unary(stack[depth - 1], out, count, [](double a) { return fp::Atan(a); }); break;
+      case QuickOp::Exp: Unary(stack[depth - 1], out, count, [](double a) { return fp::Exp(a); }); break;
       case QuickOp::Sinh: Unary(stack[depth - 1], out, count, HyperbolicSine); break;
       case QuickOp::Cosh: Unary(stack[depth - 1], out, count, HyperbolicCosine); break;
       case QuickOp::Tanh: Unary(stack[depth - 1], out, count, HyperbolicTangent); break;
@@ -237,23 +238,26 @@ bool EvaluateLine(const RpnCode& code, const ParameterTable& parameters, const L
       case QuickOp::Erf: {
         if (!ErfTableBuilt()) return false;
         const Operand& a = stack[depth - 1];
-        bool negative = a.values == nullptr && a.scalar < 0.0;
-        for (int j = 0; a.values != nullptr && j < count; ++j) negative |= a.values[j] < 0.0;
+        bool negative = a.values == nullptr && fp::Less(a.scalar, 0.0);
+        for (int j = 0; a.values != nullptr && j < count; ++j) negative |= fp::Less(a.values[j], 0.0);
         if (negative) return false;
         Unary(stack[depth - 1], out, count, ErfFromTable);
         break;
       }
       case QuickOp::Add:
         --depth;
-        Binary(stack[depth - 1], stack[depth], slotValues[depth - 1], count, [](double a, double b) { return a + b; });
+        Binary(stack[depth - 1], stack[depth], slotValues[depth - 1], count,
+               [](double a, double b) { return fp::Add(a, b); });
         break;
       case QuickOp::Subtract:
         --depth;
-        Binary(stack[depth - 1], stack[depth], slotValues[depth - 1], count, [](double a, double b) { return a - b; });
+        Binary(stack[depth - 1], stack[depth], slotValues[depth - 1], count,
+               [](double a, double b) { return fp::Subtract(a, b); });
         break;
       case QuickOp::Multiply:
         --depth;
-        Binary(stack[depth - 1], stack[depth], slotValues[depth - 1], count, [](double a, double b) { return a * b; });
+        Binary(stack[depth - 1], stack[depth], slotValues[depth - 1], count,
+               [](double a, double b) { return fp::Multiply(a, b); });
         break;
       case QuickOp::Divide:
         --depth;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "expr/formula_text.h"
+#include "expr/fp_operations.h"
 #include "text/fixed_text.h"
 
 namespace expr {
@@ -137,10 +138,10 @@ void BuildQuickForm(RpnCode& code) {
 }  // namespace
 
 Exponent ReadExponent(double b, int& exponent) {
-  if (!(b >= -32768.0 && b <= 32767.0)) return Exponent::OutOfRange;
+  if (!(fp::GreaterOrEqual(b, -32768.0) && fp::LessOrEqual(b, 32767.0))) return Exponent::OutOfRange;
   exponent = static_cast<int>(b);  // toward zero
   const double whole = exponent;
-  if (std::fabs(b - whole) > 0.01) return Exponent::NotWhole;
+  if (fp::Greater(std::fabs(fp::Subtract(b, whole)), 0.01)) return Exponent::NotWhole;
   return whole == b ? Exponent::Whole : Exponent::NearlyWhole;
 }
 

@@ -6,6 +6,7 @@
 #include "expr/error_function.h"
 #include "expr/evaluation_waits.h"
 #include "expr/fp_dialogue.h"
+#include "expr/fp_operations.h"
 #include "expr/step_arithmetic.h"
 #include "expr/whole_power.h"
 #include "text/fixed_text.h"
@@ -27,13 +28,13 @@ using step_arithmetic::SquareRoot;
 // evaluation (the logarithms of 0).
 bool ApplyFunction(Operation operation, double a, double& value, ErrorSet& errors) {
   switch (operation) {
-    case Operation::Sin: value = std::sin(a); break;
-    case Operation::Cos: value = std::cos(a); break;
-    case Operation::Tan: value = std::tan(a); break;
-    case Operation::Asin: value = std::asin(a); break;
-    case Operation::Acos: value = std::acos(a); break;
-    case Operation::Atan: value = std::atan(a); break;
-    case Operation::Exp: value = std::exp(a); break;
+    case Operation::Sin: value = fp::Sin(a); break;
+    case Operation::Cos: value = fp::Cos(a); break;
+    case Operation::Tan: value = fp::Tan(a); break;
+    case Operation::Asin: value = fp::Asin(a); break;
+    case Operation::Acos: value = fp::Acos(a); break;
+    case Operation::Atan: value = fp::Atan(a); break;
+    case Operation::Exp: value = fp::Exp(a); break;
     case Operation::Sqrt: value = SquareRoot(a, errors); break;
     case Operation::Ln:
     case Operation::Log: return Logarithm(operation, a, value, errors);
@@ -102,25 +103,25 @@ pushParameter:
   top = parameters[step->detail].value;
   NEXT_STEP;
 sine:
-  top = Remembered(*step, index(), top, computed, [](double a) { return std::sin(a); });
+  top = Remembered(*step, index(), top, computed, [](double a) { return fp::Sin(a); });
   NEXT_STEP;
 cosine:
-  top = Remembered(*step, index(), top, computed, [](double a) { return std::cos(a); });
+  top = Remembered(*step, index(), top, computed, [](double a) { return fp::Cos(a); });
   NEXT_STEP;
 tangent:
-  top = Remembered(*step, index(), top, computed, [](double a) { return std::tan(a); });
+  top = Remembered(*step, index(), top, computed, [](double a) { return fp::Tan(a); });
   NEXT_STEP;
 arcCosine:
-  top = Remembered(*step, index(), top, computed, [](double a) { return std::acos(a); });
+  top = Remembered(*step, index(), top, computed, [](double a) { return fp::Acos(a); });
   NEXT_STEP;
 arcSine:
-  top = Remembered(*step, index(), top, computed, [](double a) { return std::asin(a); });
+  top = Remembered(*step, index(), top, computed, [](double a) { return fp::Asin(a); });
   NEXT_STEP;
 arcTangent:
-  top = Remembered(*step, index(), top, computed, [](double a) { return std::atan(a); });
+  top = Remembered(*step, index(), top, computed, [](double a) { return fp::Atan(a); });
   NEXT_STEP;
 exp:
-  top = Remembered(*step, index(), top, computed, [](double a) { return std::exp(a); });
+  top = Remembered(*step, index(), top, computed, [](double a) { return fp::Exp(a); });
   NEXT_STEP;
 sinh:
   top = Remembered(*step, index(), top, computed, HyperbolicSine);
@@ -141,17 +142,17 @@ log:
   if (!Logarithm(Operation::Log, top, top, errors)) return false;
   NEXT_STEP;
 erf:
-  if (!ErfTableBuilt() || top < 0.0) return false;
+  if (!ErfTableBuilt() || fp::Less(top, 0.0)) return false;
   top = ErfFromTable(top);
   NEXT_STEP;
 add:
-  top = stack[--below] + top;
+  top = fp::Add(stack[--below], top);
   NEXT_STEP;
 subtract:
-  top = stack[--below] - top;
+  top = fp::Subtract(stack[--below], top);
   NEXT_STEP;
 multiply:
-  top = stack[--below] * top;
+  top = fp::Multiply(stack[--below], top);
   NEXT_STEP;
 divide:
   if (top == 0.0) return false;
@@ -200,12 +201,12 @@ Outcome ApplyBinaryStepByStep(Operation operation, double a, double b, double& v
     case Operation::Add:
     case Operation::Subtract:
       BeginOperation(a, b);
-      value = operation == Operation::Add ? a + b : a - b;
+      value = operation == Operation::Add ? fp::Add(a, b) : fp::Subtract(a, b);
       EndOperation(value);
       return Outcome::Value;
     case Operation::Multiply:
       BeginOperation(a, b);
-      value = a * b;
+      value = fp::Multiply(a, b);
       EndOperation(value);
       // A dialogue since the last multiplication replaces the product, and
       // the answer N ends the evaluation here.

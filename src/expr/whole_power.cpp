@@ -5,6 +5,7 @@
 
 #include "expr/evaluation_waits.h"
 #include "expr/fp_dialogue.h"
+#include "expr/fp_operations.h"
 
 namespace expr {
 namespace {
@@ -28,7 +29,12 @@ uint64_t Bits(double value) {
 
 int StepCount(int exponent) { return exponent > 0 ? exponent : -exponent; }
 
-double Step(double value, double a, int exponent) { return exponent > 0 ? value * a : value * (1.0 / a); }
+double Step(double value, double a, int exponent) {
+  return exponent > 0 ? fp::Multiply(value, a) : fp::Multiply(value, fp::Divide(1.0, a));
+}
+
+// The same step of a chain whose last value is looked at (fp_operations.h).
+double ChainStep(double value, double a, int exponent) { return exponent > 0 ? value * a : value * (1.0 / a); }
 
 // Dialogues of one kind in a row.
 struct DialogueRun {
@@ -142,7 +148,7 @@ bool RunBlock(Steps& steps, int end) {
   double value = steps.value;
   double before = steps.before;
   for (int done = steps.done + 1; done <= end; ++done) {
-    const double next = Step(value, steps.a, steps.exponent);
+    const double next = ChainStep(value, steps.a, steps.exponent);
     // The step before the block may have raised a flag: a repetition of
     // two steps counts only when that one raised none.
     const bool beforeInBlock = done - 1 > steps.done || steps.lastFlags == 0;
@@ -151,6 +157,7 @@ bool RunBlock(Steps& steps, int end) {
       steps.value = twoStep && (steps.total - done) % 2 != 0 ? value : next;
       steps.done = steps.total;
       FpFence(steps.value);
+      fp::NoteChainEnd(steps.value);
       return true;
     }
     before = value;
@@ -161,6 +168,7 @@ bool RunBlock(Steps& steps, int end) {
   steps.done = end;
   steps.lastFlags = 0;
   FpFence(steps.value);
+  fp::NoteChainEnd(steps.value);
   return false;
 }
 
@@ -227,7 +235,7 @@ bool WholePowers(const double* bases, double* values, int count, int exponent) {
     const int n = count - first < kMostPoints ? count - first : kMostPoints;
     // Each step multiplies by a, or by 1 / a for a negative exponent, as
     // Step does; 1 / a is the same number whenever it is made.
-    for (int j = 0; j < n; ++j) factors[j] = exponent > 0 ? bases[first + j] : 1.0 / bases[first + j];
+    for (int j = 0; j < n; ++j) factors[j] = exponent > 0 ? bases[first + j] : fp::Divide(1.0, bases[first + j]);
     double* out = values + first;
     for (int j = 0; j < n; ++j) out[j] = 1.0;
     int done = 0;
@@ -237,6 +245,7 @@ bool WholePowers(const double* bases, double* values, int count, int exponent) {
         for (int j = 0; j < n; ++j) out[j] *= factors[j];
       }
       FpFence(out[0]);
+      fp::NoteChainEnds(out, n);
       // A raised flag (an overflow, values running into the denormals) is
       // for the points one by one, which also cut such runs short.
       if (FpExceptionsRaised()) return false;
@@ -260,6 +269,7 @@ bool WholePowers(const double* bases, double* values, int count, int exponent) {
       done = total;
     }
     FpFence(out[0]);
+    fp::NoteChainEnds(out, n);
     if (FpExceptionsRaised()) return false;
   }
   return true;

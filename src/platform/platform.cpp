@@ -176,7 +176,7 @@ bool SaveDefinitionNow(const std::string& path, std::string& report) {
 const Options& CurrentOptions() { return state.options; }
 
 int BeepCount() { return state.beepCount; }
-void CountBeep() { ++state.beepCount; }
+void CountBeep() { CountBeeps(1); }
 void CountBeeps(uint64_t count) {
   const uint64_t room = static_cast<uint64_t>(INT_MAX - state.beepCount);
   state.beepCount += static_cast<int>(count < room ? count : room);

@@ -7,12 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <string>
 
 #include "text/fixed_text.h"
 #include "platform/dos.h"
 #include "platform/graphics.h"
 #include "platform/platform.h"
+#include "platform/speaker.h"
 
 namespace {
 
@@ -58,6 +61,17 @@ TEST_F(BatchAnswers, EachWaitGetsItsKeyAndIsToldOnce) {
             "morvat: error Kanji code [batch run: answered E, which goes on]\n"
             "morvat: 0 で割ろうとした\n");
   EXPECT_EQ(platform::BeepCount(), 40);
+}
+
+TEST_F(BatchAnswers, TheBeepsCountedStopAtTheLargestCount) {
+  // A surface with thousands of dialogues at each of its points counts more
+  // beeps than the count holds; the beeps after that leave it where it is.
+  testing::internal::CaptureStderr();
+  batch_answers::ReportAgain(uint64_t{3} << 31, 1);
+  speaker::Tone(1000, 200);
+  batch_answers::Finish();
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(platform::BeepCount(), INT_MAX);
 }
 
 TEST_F(BatchAnswers, AWaitWithoutAnAnswerEndsTheRun) {

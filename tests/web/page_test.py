@@ -7,11 +7,14 @@ the headless screenshot; a name typed through an input method must appear as
 the same name typed in the window; a definition file named in the address or
 chosen with the file picker must be read; the picture dragged and the wheel
 turned with the mouse must give the screen of the same drags and notches in
-a headless run's key script.
+a headless run's key script; the floating-point dialogue of formulas that
+overflow, underflow or compute an invalid operation must come and be
+answered as in a headless run.
 
     page_test.py SCENARIO --site DIR --morvat PATH --escp2png PATH --out DIR
 
-SCENARIO is one of: menus, stop, hardcopy, screen, japanese, file, mouse."""
+SCENARIO is one of: menus, stop, hardcopy, screen, japanese, file, mouse,
+fpdialogue."""
 
 import argparse
 import base64
@@ -416,6 +419,32 @@ def scenario_file(run):
     run.browser.screenshot(os.path.join(run.out, "file-dropped-browser.png"))
 
 
+def scenario_fpdialogue(run):
+    """Formulas whose computation overflows, underflows or makes an invalid
+    operation, drawn at 40 grid lines: the page, whose machine keeps no
+    exception flags, asks as the program does (the same screen with the
+    question), the answer Y goes on to the next question, and E there stops
+    the drawing. Where the questions are few (at a corner of the surface),
+    Y to each draws the whole picture with the summary of the problems."""
+    cases = [(formula, ["Y", "E"]) for formula in ("Exp(X*1000)", "(X*10)^400", "Exp(-X*1000)", "ASin(2)*X")]
+    # The second: two questions in each family, and a key for the summary
+    # of the first.
+    cases += [("ASin(X*Y/11.19)*2", ["Y"] * 2), ("Exp(X*Y*63.5)*0+Y", ["Y"] * 5)]
+    for formula, answers in cases:
+        run.open()
+        name = "fpdialogue-" + "".join(c if c.isalnum() else "_" for c in formula)
+        keys = NAME + ["Up", "Enter"] + ["Del"] * 20 + ["text:" + formula, "Enter", "Down"] + GRID_40
+        keys += TO_DRAW_FROM_GRID + ["Enter"]
+        run.type(keys)
+        run.compare(f"{name}-asked", run.screen(), run.headless(f"{name}-asked", headless_script(keys)))
+        for n, answer in enumerate(answers, 1):
+            keys.append("text:" + answer)
+            run.type([keys[-1]])
+            if answer == "E" or n == len(answers):
+                step = f"{name}-{'stopped' if answer == 'E' else 'drawn'}"
+                run.compare(step, run.screen(), run.headless(step, headless_script(keys)))
+
+
 def scenario_mouse(run):
     """The live view: the picture dragged with the left button in many small
     motions, the wheel turned over parameter A (once with Shift), a drag let
@@ -471,7 +500,7 @@ def scenario_mouse(run):
 
 SCENARIOS = {"menus": scenario_menus, "stop": scenario_stop, "hardcopy": scenario_hardcopy,
              "screen": scenario_screen, "japanese": scenario_japanese, "file": scenario_file,
-             "mouse": scenario_mouse}
+             "mouse": scenario_mouse, "fpdialogue": scenario_fpdialogue}
 
 
 def main():
