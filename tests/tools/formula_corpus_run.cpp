@@ -30,6 +30,7 @@
 #include "expr/rpn_evaluation.h"
 #include "expr/surface_grid.h"
 #include "expr/whole_power.h"
+#include "front_ends/front_ends.h"
 #include "platform/graphics.h"
 #include "platform/platform.h"
 #include "text/console_text.h"
@@ -49,6 +50,7 @@ void Start(const std::string& keys) {
   options.keyScript = keys;
   options.clock = "2026-12-19 06:08";
   if (keys.empty()) options.picturePath = "unused.png";
+  front_ends::Install();
   platform::StartWithOptions(options, 0, nullptr);
   platform::SetScriptEndHandler(EndScript);
   platform::SetRunEndHandler(EndRun);
