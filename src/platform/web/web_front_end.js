@@ -545,23 +545,20 @@ var ZerlinPageLibrary = {
 
       var address = _malloc(bytes.length);
       HEAPU8.set(bytes, address);
-      var printout = _zerlin_page_printout_pictures(address, bytes.length);
+      var pageCount = _zerlin_page_printout_pictures(address, bytes.length);
       _free(address);
-      var pageCount = HEAP32[printout >> 2];
-      var pages = HEAP32[(printout >> 2) + 1];
       if (pageCount === 0) {
         var problem = document.createElement('p');
-        var why = UTF8ToString(printout + 8);
+        var why = UTF8ToString(_zerlin_page_printout_error());
         problem.textContent = why ? 'No picture of the paper: ' + why : 'No page was printed.';
         place.appendChild(problem);
         return;
       }
       // One picture for each copy, the latest first.
       for (var index = pageCount - 1; index >= 0; --index) {
-        var entry = (pages >> 2) + 3 * index;
-        var widthPx = HEAP32[entry];
-        var heightPx = HEAP32[entry + 1];
-        var grey = HEAP32[entry + 2];
+        var widthPx = _zerlin_page_printout_width(index);
+        var heightPx = _zerlin_page_printout_height(index);
+        var grey = _zerlin_page_printout_grey(index);
         var preview = document.createElement('canvas');
         preview.className = 'zerlin-printout-picture';
         preview.dataset.copy = String(index + 1);
