@@ -6,7 +6,10 @@
 // to the row above (distance one row). The Huffman codes are built for each
 // block from what it holds. An enlarged picture is made row by row: a row
 // that repeats the one before is written with the PNG filter "Up", which
-// makes it all zeros, one run; its bytes are never made at all.
+// makes it all zeros, one run; its bytes are never made at all. Pictures
+// of the paper (white, black dots, a grey line) are mostly white and have
+// the same kinds of runs; they are grey pictures written row by row, a row
+// equal to the one above as "Up".
 
 #include "platform/internal/png_writer.h"
 
