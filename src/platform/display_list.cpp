@@ -123,8 +123,8 @@ void WeedCharacters() {
 
 void SetRecording(bool on) {
   record = Record{};
-  detail::recording = on;
-  if (on) record.owner.assign(static_cast<size_t>(kWidthPx) * kHeightPx, 0);
+  detail::recording = on && kMayRecord;
+  if (detail::recording) record.owner.assign(static_cast<size_t>(kWidthPx) * kHeightPx, 0);
 }
 
 void AddSegment(int x1, int y1, int x2, int y2, uint8_t colour, uint16_t style) {
