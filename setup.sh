@@ -7,12 +7,13 @@ cd "$(dirname "$0")"
 
 packages=(
   # the program
-  build-essential cmake pkg-config libsdl2-dev libpng-dev unifont
-  # the tests: GoogleTest; the window tests (X server, keys typed, window
-  # dumps and sizes, a window manager and its X core font: evilwm's
-  # "variable" is an alias in xfonts-base for a font of xfonts-75dpi); the
-  # man page; the Debian package (CPack runs file and dpkg-shlibdeps)
-  googletest libgtest-dev xvfb xauth xdotool x11-apps x11-utils evilwm xfonts-base xfonts-75dpi
+  build-essential cmake pkg-config libsdl2-dev unifont
+  # the tests: GoogleTest; libpng, which reads the pictures back; the window
+  # tests (X server, keys typed, window dumps and sizes, a window manager and
+  # its X core font: evilwm's "variable" is an alias in xfonts-base for a font
+  # of xfonts-75dpi); the man page; the Debian package (CPack runs file and
+  # dpkg-shlibdeps)
+  googletest libgtest-dev libpng-dev xvfb xauth xdotool x11-apps x11-utils evilwm xfonts-base xfonts-75dpi
   man-db dpkg-dev file
   # the benchmarks (gnuplot as their peer, valgrind to count instructions)
   # and the fuzz targets (clang with libFuzzer)

@@ -18,12 +18,9 @@
 // the paper's size. A form feed goes on to the next sheet, 11 inches further
 // down, whose top edge is drawn as a grey line.
 
-#include <png.h>
 #include <sys/stat.h>
-#include <zlib.h>
 
 #include <cerrno>
-#include <csetjmp>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -32,13 +29,11 @@
 
 #include "escp/escp_stream.h"
 #include "system/files.h"
-#include "pictures/png_support.h"
+#include "pictures/png_writer.h"
 
 namespace {
 
 using namespace escp_stream;
-
-using png_support::ErrorReport;
 
 // OUT.png for the first copy, OUT-2.png for the second, and so on; a
 // device, a pipe or /dev/stdout takes every copy, one after the other.
@@ -49,34 +44,6 @@ std::string PictureName(const std::string& first, size_t index) {
   size_t dot = first.rfind('.');
   if (dot == std::string::npos || dot <= nameStart) dot = first.size();
   return first.substr(0, dot) + "-" + std::to_string(index + 1) + first.substr(dot);
-}
-
-// The libpng calls, each behind its own setjmp, with nothing that has a
-// destructor between it and a possible longjmp.
-bool StartPicture(png_structp png, png_infop info, std::FILE* file, const Page& page) {
-  if (setjmp(png_jmpbuf(png))) return false;
-  png_init_io(png, file);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(page.WidthPx()), static_cast<png_uint_32>(page.HeightPx()), 8,
-               PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  const auto dotsPerMetre = static_cast<png_uint_32>(page.DotsPerInch() / 0.0254 + 0.5);
-  png_set_pHYs(png, info, dotsPerMetre, dotsPerMetre, PNG_RESOLUTION_METER);
-  // Paper is mostly white: run lengths compress it nearly as well as the
-  // default does, in a fraction of the time.
-  png_support::UseFastCompression(png);
-  png_write_info(png, info);
-  return true;
-}
-
-bool WritePictureRow(png_structp png, const uint8_t* pixels) {
-  if (setjmp(png_jmpbuf(png))) return false;
-  png_write_row(png, pixels);
-  return true;
-}
-
-bool EndPicture(png_structp png, png_infop info) {
-  if (setjmp(png_jmpbuf(png))) return false;
-  png_write_end(png, info);
-  return true;
 }
 
 // Each page to its own PNG, written under a temporary name and renamed
@@ -90,22 +57,20 @@ class PictureFiles final : public PageSink {
     path_ = PictureName(firstPath_, index);
     std::string reason;
     if (!files::BeginReplacement(path_, replacement_, reason)) return Fail(reason);
-    png_ = png_support::CreateWriter(report_);
-    info_ = png_ != nullptr ? png_create_info_struct(png_) : nullptr;
-    if (info_ == nullptr) return Fail("out of memory");
-    if (!StartPicture(png_, info_, replacement_.file, page)) return Fail(report_.message);
+    if (!png_.Begin(replacement_.file, page.WidthPx(), page.HeightPx(), page.DotsPerInch(), reason))
+      return Fail(reason);
     ++written_;
     return true;
   }
 
   bool WriteRow(const uint8_t* pixels) override {
-    return WritePictureRow(png_, pixels) || Fail(report_.message);
+    std::string reason;
+    return png_.Row(pixels, reason) || Fail(reason);
   }
 
   bool EndPage() override {
-    if (!EndPicture(png_, info_)) return Fail(report_.message);
-    png_destroy_write_struct(&png_, &info_);
     std::string reason;
+    if (!png_.End(reason)) return Fail(reason);
     if (!files::EndReplacement(replacement_, true, reason)) return Fail(reason);
     return true;
   }
@@ -121,9 +86,6 @@ class PictureFiles final : public PageSink {
   }
 
   void Abandon() {
-    if (png_ != nullptr) png_destroy_write_struct(&png_, info_ != nullptr ? &info_ : nullptr);
-    png_ = nullptr;
-    info_ = nullptr;
     std::string ignored;
     if (replacement_.file != nullptr) files::EndReplacement(replacement_, false, ignored);
   }
@@ -131,9 +93,7 @@ class PictureFiles final : public PageSink {
   std::string firstPath_;
   std::string path_;
   files::Replacement replacement_;
-  ErrorReport report_{};
-  png_structp png_{nullptr};
-  png_infop info_{nullptr};
+  png_writer::GreyRows png_;
   std::string error_;
   size_t written_{0};
 };

@@ -127,9 +127,9 @@ constexpr paint_notes::Listener kPaintListener{AddSegment, AddCharacter, ForgetR
 
 void SetRecording(bool on) {
   record = Record{};
-  detail::recording = on;
-  if (on) record.owner.assign(static_cast<size_t>(kWidthPx) * kHeightPx, 0);
-  paint_notes::Listen(on ? &kPaintListener : nullptr);
+  detail::recording = on && kMayRecord;
+  if (detail::recording) record.owner.assign(static_cast<size_t>(kWidthPx) * kHeightPx, 0);
+  paint_notes::Listen(detail::recording ? &kPaintListener : nullptr);
 }
 
 void AddSegment(int x1, int y1, int x2, int y2, uint8_t colour, uint16_t style) {

@@ -20,11 +20,19 @@ namespace detail {
 extern bool recording;
 }  // namespace detail
 
+// The page writes no vector picture: there nothing is ever recorded, and
+// what records is left out where it is called.
+#ifdef ZERLIN_NO_VECTOR_PICTURES
+inline constexpr bool kMayRecord = false;
+#else
+inline constexpr bool kMayRecord = true;
+#endif
+
 // Recording costs a little memory and time for every line and character, so
 // it is on only where a vector picture may be asked for. Switching it on or
 // off forgets what was recorded.
 void SetRecording(bool on);
-inline bool Recording() { return detail::recording; }
+inline bool Recording() { return kMayRecord && detail::recording; }
 
 // A line of the graphics operations, as drawn: ends, colour number (0..15)
 // and line style.

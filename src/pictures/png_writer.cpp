@@ -6,7 +6,10 @@
 // to the row above (distance one row). The Huffman codes are built for each
 // block from what it holds. An enlarged picture is made row by row: a row
 // that repeats the one before is written with the PNG filter "Up", which
-// makes it all zeros, one run; its bytes are never made at all.
+// makes it all zeros, one run; its bytes are never made at all. Pictures
+// of the paper (white, black dots, a grey line) are mostly white and have
+// the same kinds of runs; they are grey pictures written row by row, a row
+// equal to the one above as "Up".
 
 #include "pictures/png_writer.h"
 
@@ -16,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -744,6 +748,41 @@ constexpr uint8_t kFilterUp = 2;
 
 enum class Encoded { Written, NotWritten, OutsidePalette };
 
+constexpr uint8_t kGrey = 0;
+constexpr uint8_t kIndexed = 3;
+
+// The signature, the header, the palette of an indexed picture and, when
+// `dotsPerMetre` is known (not 0), the picture's density.
+void WriteHead(PngFile& png, uint64_t width, uint64_t height, uint8_t colourType, const uint32_t* palette,
+               int colourCount, uint32_t dotsPerMetre) {
+  static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  png.bytes.Append(kSignature, 8);
+  png.BeginChunk("IHDR");
+  PutBigEndian(png.bytes, static_cast<uint32_t>(width));
+  PutBigEndian(png.bytes, static_cast<uint32_t>(height));
+  // 8 bits per pixel, deflate, adaptive filters, not interlaced.
+  const uint8_t kind[5] = {8, colourType, 0, 0, 0};
+  png.bytes.Append(kind, 5);
+  png.EndChunk();
+  if (colourType == kIndexed) {
+    png.BeginChunk("PLTE");
+    for (int c = 0; c < colourCount; ++c) {
+      const uint32_t colour = palette[c];
+      const uint8_t rgb[3] = {static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 8),
+                              static_cast<uint8_t>(colour)};
+      png.bytes.Append(rgb, 3);
+    }
+    png.EndChunk();
+  }
+  if (dotsPerMetre != 0) {
+    png.BeginChunk("pHYs");
+    PutBigEndian(png.bytes, dotsPerMetre);
+    PutBigEndian(png.bytes, dotsPerMetre);
+    png.bytes.Push(1);  // the unit is the metre
+    png.EndChunk();
+  }
+}
+
 // The pixels are checked on the way: a colour number outside the palette
 // makes a file that is thrown away.
 Encoded Encode(std::FILE* file, const uint8_t* pixels, int width, int height, int scale) {
@@ -751,22 +790,7 @@ Encoded Encode(std::FILE* file, const uint8_t* pixels, int width, int height, in
   const uint64_t pictureWidth = sourceWidth * static_cast<uint64_t>(scale);
   const uint64_t pictureHeight = static_cast<uint64_t>(height) * static_cast<uint64_t>(scale);
   PngFile png(file);
-  static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  png.bytes.Append(kSignature, 8);
-  png.BeginChunk("IHDR");
-  PutBigEndian(png.bytes, static_cast<uint32_t>(pictureWidth));
-  PutBigEndian(png.bytes, static_cast<uint32_t>(pictureHeight));
-  // 8 bits per pixel, indexed, deflate, adaptive filters, not interlaced.
-  const uint8_t kind[5] = {8, 3, 0, 0, 0};
-  png.bytes.Append(kind, 5);
-  png.EndChunk();
-  png.BeginChunk("PLTE");
-  for (uint32_t colour : palette::kColours) {
-    const uint8_t rgb[3] = {static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 8),
-                            static_cast<uint8_t>(colour)};
-    png.bytes.Append(rgb, 3);
-  }
-  png.EndChunk();
+  WriteHead(png, pictureWidth, pictureHeight, kIndexed, palette::kColours, kColourCount, 0);
 
   png.BeginChunk("IDAT");
   RunDeflater deflater(png);
@@ -795,6 +819,82 @@ Encoded Encode(std::FILE* file, const uint8_t* pixels, int width, int height, in
 }
 
 }  // namespace
+
+// The file's bytes so far, and the row before to tell a repeated one.
+struct GreyRows::Picture {
+  explicit Picture(std::FILE* file) : png(file) {}
+  PngFile png;
+  std::optional<RunDeflater> deflater;
+  std::unique_ptr<uint8_t[]> before;
+  size_t width{0};
+  int64_t height{0};
+  int64_t rows{0};
+};
+
+GreyRows::GreyRows() = default;
+GreyRows::~GreyRows() = default;
+
+bool GreyRows::Begin(std::FILE* file, int width, int64_t height, double dotsPerInch, std::string& error) {
+  picture_.reset();
+  if (width <= 0 || height <= 0 || width > kMostPixelsPerSide || height > kMostPixelsPerSide) {
+    error = "no picture of " + std::to_string(width) + " x " + std::to_string(height) + " pixels can be written";
+    return false;
+  }
+  picture_ = std::make_unique<Picture>(file);
+  Picture& picture = *picture_;
+  picture.width = static_cast<size_t>(width);
+  picture.height = height;
+  picture.before.reset(new uint8_t[picture.width]);
+  const auto dotsPerMetre = dotsPerInch > 0 ? static_cast<uint32_t>(dotsPerInch / 0.0254 + 0.5) : 0;
+  WriteHead(picture.png, picture.width, static_cast<uint64_t>(height), kGrey, nullptr, 0, dotsPerMetre);
+  picture.png.BeginChunk("IDAT");
+  picture.deflater.emplace(picture.png);
+  return true;
+}
+
+bool GreyRows::Row(const uint8_t* grey, std::string& error) {
+  if (!picture_ || picture_->rows == picture_->height) {
+    error = "a row beyond the picture";
+    return false;
+  }
+  Picture& picture = *picture_;
+  // A row equal to the one above is "Up": all zeros, one run.
+  if (picture.rows > 0 && std::memcmp(grey, picture.before.get(), picture.width) == 0) {
+    picture.deflater->Bytes(kFilterUp, 1);
+    picture.deflater->Bytes(0, picture.width);
+  } else {
+    picture.deflater->Bytes(kFilterNone, 1);
+    picture.deflater->Row(grey, picture.width, 1);
+    std::memcpy(picture.before.get(), grey, picture.width);
+  }
+  ++picture.rows;
+  errno = 0;
+  if (!picture.png.CutImageData()) return WriteFailed(error);
+  return true;
+}
+
+bool GreyRows::End(std::string& error) {
+  if (!picture_ || picture_->rows != picture_->height) {
+    error = "the picture lacks rows";
+    return false;
+  }
+  Picture& picture = *picture_;
+  picture.deflater->Finish(picture.png.bytes);
+  picture.png.EndChunk();
+  picture.png.BeginChunk("IEND");
+  picture.png.EndChunk();
+  errno = 0;
+  const bool written = picture.png.Flush();
+  if (!written) return WriteFailed(error);
+  picture_.reset();
+  return true;
+}
+
+bool GreyRows::WriteFailed(std::string& error) {
+  error = std::strerror(errno != 0 ? errno : EIO);
+  picture_.reset();
+  return false;
+}
 
 bool WriteIndexed(const std::string& path, const uint8_t* pixels, int width, int height, std::string& error,
                   int scale) {

@@ -93,7 +93,7 @@ void Reset(const Options& options) {
   state.shownOverlay = Overlay{};
   state.lastRefresh = Clock::time_point{};
   // The window can save the screen as SVG at any moment; a batch picture
-  // names its format.
+  // names its format. (The page records nothing: display_list.h.)
   vector_picture::Format format;
   display_list::SetRecording(!options.headless || vector_file::FormatOfPath(options.picturePath, format));
   ResetGraphicsState();

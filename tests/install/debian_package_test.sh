@@ -2,7 +2,7 @@
 # The Debian package: built with CPack from the build folder, it must hold
 # the program, the window module where the program looks for it, the man
 # page and the examples, the copyright file and changelog, the desktop
-# files and the bash completion, name SDL 2, libpng and cairo as dependencies, and its
+# files and the bash completion, name SDL 2 and cairo as dependencies, and its
 # program must draw a batch picture. With ZERLIN_TEST_INSTALL_DEB=1 (as
 # root, as in CI) it is really installed with apt-get, run from /usr/bin and
 # removed again. Exit 77 (skipped) without dpkg-deb.
@@ -21,7 +21,7 @@ deb=$(ls "$work"/package/zerlin_*.deb 2>/dev/null | head -n 1)
 [ -n "$deb" ] || fail "no package made"
 
 depends=$(dpkg-deb --field "$deb" Depends)
-for library in libsdl2 libpng libcairo2; do
+for library in libsdl2 libcairo2; do
   case "$depends" in *"$library"*) ;; *) fail "Depends lacks $library: $depends" ;; esac
 done
 contents=$(dpkg-deb --contents "$deb")

@@ -322,3 +322,96 @@ TEST_F(PngTest, ReaderReportsFilesItCannotRead) {
 }
 
 }  // namespace
+
+// Pictures of the paper, made row by row: white rows, rows of dots that
+// repeat, noise, a grey line, and rows too wide for a block's pieces. libpng
+// reads every pixel back as grey, and the density is the one given.
+TEST_F(PngTest, GreyPicturesWrittenRowByRowReadBackWithTheirDensity) {
+  struct Case {
+    const char* name;
+    int width;
+    int height;
+    double dotsPerInch;
+  };
+  const Case cases[] = {{"a page at 180 dpi", 1440, 60, 180}, {"rows wider than a block", 20000, 6, 360},
+                        {"one pixel", 1, 1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    uint32_t seed = 3;
+    std::vector<uint8_t> pixels;
+    for (int y = 0; y < c.height; ++y) {
+      for (int x = 0; x < c.width; ++x) {
+        uint8_t grey = 255;
+        if (y % 10 >= 3 && y % 10 < 6) grey = x % 7 < 2 ? 0 : 255;  // three equal rows
+        if (y % 10 == 7) grey = static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 24);
+        if (y % 10 == 9) grey = 192;
+        pixels.push_back(grey);
+      }
+    }
+    const std::string path = PathOf("paper.png");
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    png_writer::GreyRows picture;
+    std::string error;
+    bool written = picture.Begin(file, c.width, c.height, c.dotsPerInch, error);
+    for (int y = 0; written && y < c.height; ++y)
+      written = picture.Row(pixels.data() + static_cast<size_t>(y) * c.width, error);
+    written = written && picture.End(error);
+    std::fclose(file);
+    ASSERT_TRUE(written) << error;
+
+    png_reader::Image image;
+    ASSERT_TRUE(png_reader::Read(path, image, error)) << error;
+    EXPECT_EQ(image.width, c.width);
+    EXPECT_EQ(image.height, c.height);
+    EXPECT_EQ(image.bitDepth, 8);
+    EXPECT_EQ(image.colourType, PNG_COLOR_TYPE_GRAY);
+    std::vector<uint32_t> expected;
+    for (const uint8_t grey : pixels) expected.push_back(grey * 0x010101u);
+    EXPECT_TRUE(image.rgb == expected);
+    const std::string bytes = test_support::ReadFile(path);
+    const size_t density = bytes.find("pHYs");
+    if (c.dotsPerInch == 0) {
+      EXPECT_EQ(density, std::string::npos);
+      continue;
+    }
+    ASSERT_NE(density, std::string::npos);
+    const auto dotsPerMetre = static_cast<uint32_t>(static_cast<uint8_t>(bytes[density + 4])) << 24 |
+                              static_cast<uint32_t>(static_cast<uint8_t>(bytes[density + 5])) << 16 |
+                              static_cast<uint32_t>(static_cast<uint8_t>(bytes[density + 6])) << 8 |
+                              static_cast<uint8_t>(bytes[density + 7]);
+    EXPECT_EQ(dotsPerMetre, static_cast<uint32_t>(c.dotsPerInch / 0.0254 + 0.5));
+    EXPECT_EQ(bytes.substr(density + 4, 4), bytes.substr(density + 8, 4));
+    EXPECT_EQ(bytes[density + 12], 1);  // per metre
+  }
+}
+
+// A row too many, rows too few, a picture no reader takes and a disk that
+// is full are each refused with the reason.
+TEST_F(PngTest, GreyPicturesRefuseWrongRowCountsAndReportWriteFailures) {
+  const std::vector<uint8_t> row(64, 255);
+  std::string error;
+  png_writer::GreyRows picture;
+  std::FILE* file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  ASSERT_TRUE(picture.Begin(file, 64, 1, 180, error)) << error;
+  ASSERT_TRUE(picture.Row(row.data(), error)) << error;
+  EXPECT_FALSE(picture.Row(row.data(), error));
+  EXPECT_EQ(error, "a row beyond the picture");
+  ASSERT_TRUE(picture.Begin(file, 64, 2, 180, error)) << error;
+  ASSERT_TRUE(picture.Row(row.data(), error)) << error;
+  EXPECT_FALSE(picture.End(error));
+  EXPECT_EQ(error, "the picture lacks rows");
+  EXPECT_FALSE(picture.Begin(file, 64, int64_t{png_writer::kMostPixelsPerSide} + 1, 180, error));
+  EXPECT_NE(error.find("64 x 1000001"), std::string::npos) << error;
+  std::fclose(file);
+
+  std::FILE* full = std::fopen("/dev/full", "wb");
+  if (full == nullptr) GTEST_SKIP() << "no /dev/full";
+  std::setvbuf(full, nullptr, _IONBF, 0);
+  ASSERT_TRUE(picture.Begin(full, 64, 1, 180, error)) << error;
+  ASSERT_TRUE(picture.Row(row.data(), error)) << error;
+  EXPECT_FALSE(picture.End(error));
+  EXPECT_EQ(error, std::strerror(ENOSPC));
+  std::fclose(full);
+}

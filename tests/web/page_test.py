@@ -42,7 +42,7 @@ IDLE = ("window.Module && Module.zerlinPage && Module.zerlinPage.events.length =
 READ_SCREEN_OF = """(() => {
   const page = Module.zerlinPage;
   const rgba = %s;
-  const numbers = new Map(page.palette.map((colour, index) => [colour, index]));
+  const numbers = new Map(page.PALETTE.map((colour, index) => [colour, index]));
   const out = new Uint8Array(640 * 480);
   for (let i = 0; i < out.length; ++i) {
     const number = numbers.get(rgba[4 * i] << 16 | rgba[4 * i + 1] << 8 | rgba[4 * i + 2]);
@@ -293,6 +293,9 @@ def scenario_hardcopy(run):
     reference = run.headless("hardcopy", headless_script(keys), printer=stream_path)
     run.compare("hardcopy", run.screen(), reference)
     run.browser.wait_for("!!document.getElementById('zerlin-printout-link')")
+    name = run.browser.evaluate("document.getElementById('zerlin-printout-link').download")
+    if name != "zerlin-printer.prn":
+        raise Failure(f"the stream is offered as {name!r}, not as zerlin-printer.prn")
     run.click("#zerlin-printout-link")
     downloaded = run.wait_download(".prn")
     with open(stream_path, "rb") as file:
@@ -351,6 +354,16 @@ def scenario_japanese(run):
     """A name typed through the input method: composed, then committed."""
     run.open()
     run.type(["Enter"])
+    # The console cursor's box: an underline over the bottom two rows of its
+    # cell, in light grey, as the window draws it.
+    cursor = run.browser.evaluate(
+        "(() => { const p = Module.zerlinPage, c = p.canvas.getBoundingClientRect(),"
+        " b = p.cursorBox.getBoundingClientRect(), s = c.height / 480;"
+        " return [p.cursor.row, Math.round((b.top - c.top) / s), Math.round(b.width / s),"
+        " Math.round(b.height / s), getComputedStyle(p.cursorBox).backgroundColor]; })()")
+    row, top, width, height, colour = cursor
+    if top != row * 16 + 14 or (width, height) != (8, 2) or colour != "rgb(170, 170, 170)":
+        raise Failure(f"the cursor is not the console's underline (row, top, width, height, colour): {cursor}")
     run.browser.send("Input.imeSetComposition", {"text": "にほん", "selectionStart": 3, "selectionEnd": 3})
     composing = run.browser.evaluate("Module.zerlinPage.composing && Module.zerlinPage.input.style.opacity")
     run.browser.screenshot(os.path.join(run.out, "japanese-composing.png"))

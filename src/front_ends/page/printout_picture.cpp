@@ -6,7 +6,6 @@
 #include <emscripten.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -14,79 +13,88 @@
 
 namespace {
 
-struct PagePicture {
-  int widthPx{0};
-  int heightPx{0};
-  const uint8_t* grey{nullptr};
-};
-
-// What the page reads: the pictures, or none and why.
-struct Printout {
-  int pageCount{0};
-  const PagePicture* pages{nullptr};
-  char error[256]{};
-};
-
+// Each copy's picture, in full, until the next stream is looked at.
 class PictureSink final : public escp_stream::PageSink {
  public:
+  struct Picture {
+    int widthPx{0};
+    int heightPx{0};
+    std::vector<uint8_t> grey;
+  };
+
   bool BeginPage(size_t, const escp_stream::Page& page) override {
-    widths_.push_back(page.WidthPx());
-    heights_.push_back(static_cast<int>(page.HeightPx()));
-    pixels_.emplace_back();
-    pixels_.back().reserve(static_cast<size_t>(page.WidthPx()) * static_cast<size_t>(page.HeightPx()));
+    pictures.emplace_back();
+    Picture& picture = pictures.back();
+    picture.widthPx = page.WidthPx();
+    picture.heightPx = static_cast<int>(page.HeightPx());
+    picture.grey.reserve(static_cast<size_t>(picture.widthPx) * static_cast<size_t>(picture.heightPx));
     return true;
   }
   bool WriteRow(const uint8_t* row) override {
-    pixels_.back().insert(pixels_.back().end(), row, row + widths_.back());
+    Picture& picture = pictures.back();
+    picture.grey.insert(picture.grey.end(), row, row + picture.widthPx);
     return true;
   }
   bool EndPage() override { return true; }
 
-  void Fill(std::vector<PagePicture>& pictures) const {
-    pictures.clear();
-    for (size_t index = 0; index < pixels_.size(); ++index)
-      pictures.push_back(PagePicture{widths_[index], heights_[index], pixels_[index].data()});
-  }
-
- private:
-  std::vector<int> widths_;
-  std::vector<int> heights_;
-  std::vector<std::vector<uint8_t>> pixels_;
+  std::vector<Picture> pictures;
 };
 
+// The stream looked at last: its pictures, or none and why.
+struct Printout {
+  PictureSink sink;
+  std::string error;
+};
 Printout printout;
-PictureSink sink;
-std::vector<PagePicture> pictures;
+
+// The copy (from 0), or null for one the stream does not have.
+const PictureSink::Picture* PictureOf(int copy) {
+  const auto& pictures = printout.sink.pictures;
+  return copy >= 0 && static_cast<size_t>(copy) < pictures.size() ? &pictures[static_cast<size_t>(copy)] : nullptr;
+}
 
 }  // namespace
 
 extern "C" {
 
-// The pictures of `length` bytes of stream at `bytes`. A stream the printer
-// would not print as the hard copy means it gives no picture, and the error
-// says where.
-EMSCRIPTEN_KEEPALIVE const Printout* zerlin_page_printout_pictures(const uint8_t* bytes, int length) {
+// How many copies the `length` bytes of stream at `bytes` print, each a
+// picture the page then reads. A stream the printer would not print as the
+// hard copy gives no picture, and zerlin_page_printout_error says where.
+EMSCRIPTEN_KEEPALIVE int zerlin_page_printout_pictures(const uint8_t* bytes, int length) {
   using namespace escp_stream;
   printout = Printout{};
-  sink = PictureSink{};
-  pictures.clear();
   StreamReader reader(bytes, length > 0 ? static_cast<size_t>(length) : 0);
   Layout layout;
   size_t faultOffset = 0;
   std::string error;
   if (!LayOut(reader, layout, faultOffset, error)) {
-    std::snprintf(printout.error, sizeof printout.error, "offset %zu (%s): %s", faultOffset,
-                  Hex(static_cast<unsigned>(faultOffset)).c_str(), error.c_str());
-    return &printout;
+    printout.error = "offset " + std::to_string(faultOffset) + " (" + Hex(static_cast<unsigned>(faultOffset)) + "): " + error;
+    return 0;
   }
-  if (!reader.Rewind() || !Draw(reader, layout, sink, error)) {
-    std::snprintf(printout.error, sizeof printout.error, "%s", error.c_str());
-    return &printout;
+  if (!reader.Rewind() || !Draw(reader, layout, printout.sink, error)) {
+    printout.sink.pictures.clear();
+    printout.error = error;
+    return 0;
   }
-  sink.Fill(pictures);
-  printout.pageCount = static_cast<int>(pictures.size());
-  printout.pages = pictures.data();
-  return &printout;
+  return static_cast<int>(printout.sink.pictures.size());
+}
+
+EMSCRIPTEN_KEEPALIVE const char* zerlin_page_printout_error() { return printout.error.c_str(); }
+
+EMSCRIPTEN_KEEPALIVE int zerlin_page_printout_width(int copy) {
+  const PictureSink::Picture* picture = PictureOf(copy);
+  return picture != nullptr ? picture->widthPx : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int zerlin_page_printout_height(int copy) {
+  const PictureSink::Picture* picture = PictureOf(copy);
+  return picture != nullptr ? picture->heightPx : 0;
+}
+
+// Width x height grey values (0 black .. 255 white), row by row.
+EMSCRIPTEN_KEEPALIVE const uint8_t* zerlin_page_printout_grey(int copy) {
+  const PictureSink::Picture* picture = PictureOf(copy);
+  return picture != nullptr ? picture->grey.data() : nullptr;
 }
 
 }  // extern "C"

@@ -17,11 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/internal/cursor_shape.h"
 #include "screen/framebuffer.h"
 #include "platform/internal/front_end.h"
 #include "front_ends/front_ends.h"
 #include "screen/palette.h"
 #include "platform/internal/pointer_shape.h"
+#include "platform/printer.h"
 #include "screen/screen_size.h"
 #include "front_ends/page/dom_key_map.h"
 
@@ -235,24 +237,40 @@ char keyCode[32];
 
 extern "C" {
 
-// The 16 colours as 0xRRGGBB, for what the page draws itself (the cursor).
-EMSCRIPTEN_KEEPALIVE const uint32_t* zerlin_page_palette() { return palette::kColours; }
-
 // What the page's side needs to know of this one, as a JSON object: the
-// screen's and a cell's size, the pointer's shape, the kinds of events it
-// hands over and of the answers to a key.
+// screen's and a cell's size, the 16 colours (0xRRGGBB, for what the page
+// draws itself), the console cursor, the pointer's shape, the program's
+// numbers of the mouse's buttons by the browser's (0 left, 1 middle, 2
+// right), the name the printer's stream is offered under, the kinds of
+// events it hands over and of the answers to a key.
 EMSCRIPTEN_KEEPALIVE const char* zerlin_page_facts() {
   static const std::string facts = [] {
     std::string json = "{\"WIDTH\":" + std::to_string(screen::kWidthPx) +
                        ",\"HEIGHT\":" + std::to_string(screen::kHeightPx) +
                        ",\"CELL_WIDTH\":" + std::to_string(screen::kCellWidthPx) +
-                       ",\"CELL_HEIGHT\":" + std::to_string(screen::kCellHeightPx) + ",\"POINTER_SHAPE\":[";
+                       ",\"CELL_HEIGHT\":" + std::to_string(screen::kCellHeightPx) + ",\"PALETTE\":[";
     const char* separator = "";
+    for (const uint32_t colour : palette::kColours) {
+      json += separator + std::to_string(colour);
+      separator = ",";
+    }
+    json += "],\"CURSOR_TOP\":" + std::to_string(platform::kCursorTopPx) +
+            ",\"CURSOR_HEIGHT\":" + std::to_string(platform::kCursorHeightPx) +
+            ",\"CURSOR_COLOUR\":" + std::to_string(platform::kCursorColour) +
+            ",\"BLINK_MS\":" + std::to_string(platform::kCursorBlinkMs) + ",\"POINTER_SHAPE\":[";
+    separator = "";
     for (const char* row : platform::kPointerShape) {
       json += separator + std::string("\"") + row + "\"";
       separator = ",";
     }
-    json += "]";
+    using Button = platform::InputEvent::Button;
+    json += "],\"BUTTONS\":[";
+    separator = "";
+    for (const Button button : {Button::Left, Button::Middle, Button::Right}) {
+      json += separator + std::to_string(static_cast<int>(button));
+      separator = ",";
+    }
+    json += std::string("],\"PRINTOUT_NAME\":\"") + printer::kDefaultTargetPath + "\"";
     for (const auto& [name, kind] : platform::kPageEventNames) json += ",\"" + std::string(name) + "\":" + std::to_string(kind);
     for (const auto& [name, kind] : platform::kKeyAnswerNames) json += ",\"" + std::string(name) + "\":" + std::to_string(kind);
     return json + "}";

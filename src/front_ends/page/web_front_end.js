@@ -14,11 +14,15 @@ var ZerlinPageLibrary = {
   $ZerlinPage__deps: ['$FS'],
   $ZerlinPage: {
     // The screen's and a cell's size (WIDTH, HEIGHT, CELL_WIDTH,
-    // CELL_HEIGHT), the pointer's shape (POINTER_SHAPE: rows of B for the
-    // black outline, W for the white inside, a space where the picture shows
-    // through), the kinds of events (KEY, TEXT, ...) and of the answers to a
-    // key (ANSWER_...) come from the program when the page opens.
-    BLINK_MS: 500,
+    // CELL_HEIGHT), the 16 colours (PALETTE), the console cursor (its top
+    // row in the cell, height, colour and blink: CURSOR_TOP, CURSOR_HEIGHT,
+    // CURSOR_COLOUR, BLINK_MS), the pointer's shape (POINTER_SHAPE: rows of
+    // B for the black outline, W for the white inside, a space where the
+    // picture shows through), the program's numbers of the mouse's buttons
+    // (BUTTONS, by the browser's number), the printer stream's download name
+    // (PRINTOUT_NAME), the kinds of events (KEY, TEXT, ...) and of the
+    // answers to a key (ANSWER_...) come from the program when the page
+    // opens.
     NOTE_MS: 5000,
     // A wheel's notch, as the browsers count: 120 in wheelDeltaY; else three
     // lines, a page, or 100 pixels of deltaY.
@@ -54,7 +58,6 @@ var ZerlinPageLibrary = {
     context: null,
     image: null,
     colourNumbers: null,
-    palette: null,
     cursorBox: null,
     pointerCanvas: null,
     input: null,
@@ -147,7 +150,7 @@ var ZerlinPageLibrary = {
 
       var pointerCanvas = document.createElement('canvas');
       pointerCanvas.className = 'zerlin-pointer';
-      pointerCanvas.width = 8;
+      pointerCanvas.width = Math.max.apply(null, page.POINTER_SHAPE.map(function(row) { return row.length; }));
       pointerCanvas.height = page.POINTER_SHAPE.length;
       pointerCanvas.style.position = 'absolute';
       pointerCanvas.style.imageRendering = 'pixelated';
@@ -222,13 +225,11 @@ var ZerlinPageLibrary = {
       var s = page.scale;
       var cursor = page.cursor;
       var box = page.cursorBox;
-      // The cursor is an underline at the bottom two rows of its cell, in
-      // the console's light grey.
       box.style.left = cursor.column * page.CELL_WIDTH * s + 'px';
-      box.style.top = (cursor.row * page.CELL_HEIGHT + 14) * s + 'px';
+      box.style.top = (cursor.row * page.CELL_HEIGHT + page.CURSOR_TOP) * s + 'px';
       box.style.width = page.CELL_WIDTH * s + 'px';
-      box.style.height = 2 * s + 'px';
-      box.style.background = page.colourText(7);
+      box.style.height = page.CURSOR_HEIGHT * s + 'px';
+      box.style.background = page.colourText(page.CURSOR_COLOUR);
       box.style.visibility = cursor.visible && cursor.blinkOn ? 'visible' : 'hidden';
 
       var input = page.input;
@@ -253,7 +254,7 @@ var ZerlinPageLibrary = {
     },
 
     colourText: function(index) {
-      var rgb = ZerlinPage.palette[index];
+      var rgb = ZerlinPage.PALETTE[index];
       return '#' + ('00000' + rgb.toString(16)).slice(-6);
     },
 
@@ -291,10 +292,9 @@ var ZerlinPageLibrary = {
       return at[0] >= 0 && at[0] < page.WIDTH && at[1] >= 0 && at[1] < page.HEIGHT;
     },
 
-    // The program's numbers of the mouse's buttons (left 1, middle 2, right
-    // 3); 0 for the others.
+    // The program's number of the mouse's button; 0 for one it has not.
     buttonNumber: function(event) {
-      return event.button >= 0 && event.button <= 2 ? event.button + 1 : 0;
+      return ZerlinPage.BUTTONS[event.button] || 0;
     },
 
     writeName: function(text, address) {
@@ -535,8 +535,8 @@ var ZerlinPageLibrary = {
       var link = document.createElement('a');
       link.id = 'zerlin-printout-link';
       link.href = page.printerUrl;
-      link.download = 'zerlin-printer.prn';
-      link.textContent = 'zerlin-printer.prn';
+      link.download = page.PRINTOUT_NAME;
+      link.textContent = page.PRINTOUT_NAME;
       var title = document.createElement('p');
       title.appendChild(document.createTextNode('Hard copy: '));
       title.appendChild(link);
@@ -545,23 +545,20 @@ var ZerlinPageLibrary = {
 
       var address = _malloc(bytes.length);
       HEAPU8.set(bytes, address);
-      var printout = _zerlin_page_printout_pictures(address, bytes.length);
+      var pageCount = _zerlin_page_printout_pictures(address, bytes.length);
       _free(address);
-      var pageCount = HEAP32[printout >> 2];
-      var pages = HEAP32[(printout >> 2) + 1];
       if (pageCount === 0) {
         var problem = document.createElement('p');
-        var why = UTF8ToString(printout + 8);
+        var why = UTF8ToString(_zerlin_page_printout_error());
         problem.textContent = why ? 'No picture of the paper: ' + why : 'No page was printed.';
         place.appendChild(problem);
         return;
       }
       // One picture for each copy, the latest first.
       for (var index = pageCount - 1; index >= 0; --index) {
-        var entry = (pages >> 2) + 3 * index;
-        var widthPx = HEAP32[entry];
-        var heightPx = HEAP32[entry + 1];
-        var grey = HEAP32[entry + 2];
+        var widthPx = _zerlin_page_printout_width(index);
+        var heightPx = _zerlin_page_printout_height(index);
+        var grey = _zerlin_page_printout_grey(index);
         var preview = document.createElement('canvas');
         preview.className = 'zerlin-printout-picture';
         preview.dataset.copy = String(index + 1);
@@ -642,8 +639,6 @@ var ZerlinPageLibrary = {
     if (page.opened) return;
     page.opened = true;
     Object.assign(page, JSON.parse(UTF8ToString(_zerlin_page_facts())));
-    var paletteAddress = _zerlin_page_palette();
-    page.palette = Array.prototype.slice.call(HEAPU32.subarray(paletteAddress >> 2, (paletteAddress >> 2) + 16));
     page.build();
     page.layout();
     page.listen();

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/internal/cursor_shape.h"
 #include "platform/internal/front_end.h"
 #include "screen/palette.h"
 #include "platform/internal/pointer_shape.h"
@@ -30,7 +31,7 @@ constexpr int kScreenWidthPx = screen::kWidthPx;
 constexpr int kScreenHeightPx = screen::kHeightPx;
 constexpr int kCellWidthPx = screen::kCellWidthPx;
 constexpr int kCellHeightPx = screen::kCellHeightPx;
-constexpr uint64_t kBlinkIntervalMs = 500;
+constexpr uint64_t kBlinkIntervalMs = kCursorBlinkMs;
 // How often a busy program's checks for a key look at the window.
 constexpr uint64_t kPollIntervalMs = 5;
 
@@ -341,10 +342,10 @@ class SdlFrontEnd final : public FrontEnd {
   }
 
   void DrawCursor() {
-    const uint32_t grey = palette::kColours[7];
+    const uint32_t grey = palette::kColours[kCursorColour];
     SDL_SetRenderDrawColor(renderer_, (grey >> 16) & 0xFF, (grey >> 8) & 0xFF, grey & 0xFF, 255);
     const SDL_Rect underline{overlay_.cursorColumn * kCellWidthPx,
-                             overlay_.cursorRow * kCellHeightPx + 14, kCellWidthPx, 2};
+                             overlay_.cursorRow * kCellHeightPx + kCursorTopPx, kCellWidthPx, kCursorHeightPx};
     SDL_RenderFillRect(renderer_, &underline);
   }
 
