@@ -18,7 +18,6 @@
 #include "screen/framebuffer.h"
 #include "system/interruption.h"
 #include "platform/internal/keyboard_queue.h"
-#include "system/module_loader.h"
 #include "platform/internal/platform_internal.h"
 #include "pictures/png_writer.h"
 #include "platform/printer.h"
@@ -104,11 +103,6 @@ void Reset(const Options& options) {
 }
 
 }  // namespace
-
-void HandOverRunsThatNeedModules(const Options& options, char** argv) {
-  vector_picture::Format format;
-  if (!options.headless || vector_file::FormatOfPath(options.picturePath, format)) module_loader::HandOver(argv);
-}
 
 void Start(const Options& options, const std::vector<std::string>& arguments) {
   // Standard error is written a line at a time, not a byte at a time (the

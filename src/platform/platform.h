@@ -26,12 +26,6 @@ struct Options {
   bool Unattended() const { return !picturePath.empty(); }
 };
 
-// Before Start: a run that needs a module (a window, an SVG or PDF picture)
-// goes to the program that loads modules, where this one does not
-// (module_loader::HandOver); it returns when there is nothing to hand over
-// or that program cannot be started.
-void HandOverRunsThatNeedModules(const Options& options, char** argv);
-
 // Starts the platform of the program itself: the options and the
 // program's own arguments as the command line gave them, and Ctrl-C and
 // SIGTERM handled as the end of the run.

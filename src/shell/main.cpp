@@ -8,7 +8,6 @@ int main(int argc, char** argv) {
   shell::CommandLine commandLine;
   const int status = shell::ReadCommandLine(argc, argv, commandLine);
   if (status >= 0) return status;
-  platform::HandOverRunsThatNeedModules(commandLine.options, argv);
   front_ends::Install();
   platform::Start(commandLine.options, commandLine.arguments);
   shell::SetBatchRender(commandLine.render);

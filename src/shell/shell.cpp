@@ -252,7 +252,7 @@ void ShowGuide() {
 [[noreturn]] void RunBatch(const BatchRender& render) {
   ApplyBatchChanges(render);
   menu::SelectItem(definition::kSlotDraw);
-  menu::DrawMenu(menu::MenuPart::Whole);
+  // Draw shows the whole menu itself before it draws.
   const bool drawn = DrawCommand();
   HideCursor();
   ShowTitle();
@@ -274,8 +274,10 @@ void RunShell() {
   ShowTitle();
   SetMessagePosition(5, 25);
   menu::SelectItem(definition::kSlotName);
-  menu::DrawMenu(menu::MenuPart::Whole);
+  // A batch picture shows the menu as its Draw leaves it: the menu before
+  // would never be seen.
   if (platform::CurrentOptions().Unattended()) RunBatch(CurrentBatchRender());
+  menu::DrawMenu(menu::MenuPart::Whole);
   for (;;) {
     HideCursor();
     ShowTitle();

@@ -60,8 +60,6 @@ bool IsWholeModule(const std::string& path, std::string& reason) {
 
 }  // namespace
 
-void HandOver(char**) {}
-
 void* FindEntry(const char* moduleName, const char* entryName, std::string& error) {
   const std::string folder = files::ProgramFolder();
   if (folder.empty()) {

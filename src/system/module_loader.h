@@ -11,11 +11,4 @@ namespace module_loader {
 // the run; null with the reason in `error` when it cannot be found.
 void* FindEntry(const char* moduleName, const char* entryName, std::string& error);
 
-// A run that will need a module, before it has done anything. A program
-// that loads no module itself (`morvat` linked statically, for a quicker
-// start) becomes the program that does, with the same arguments, and
-// returns only when that cannot be started (FindEntry then says why). A
-// program that loads its modules returns at once.
-void HandOver(char** argv);
-
 }  // namespace module_loader

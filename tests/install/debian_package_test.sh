@@ -31,8 +31,7 @@ for file in ./usr/bin/morvat ./usr/bin/escp2png ./usr/lib/zerlin/zerlin-window.s
             ./usr/share/applications/zerlin.desktop ./usr/share/icons/hicolor/scalable/apps/zerlin.svg \
             ./usr/share/icons/hicolor/16x16/apps/zerlin.png ./usr/share/icons/hicolor/256x256/apps/zerlin.png \
             ./usr/share/mime/packages/zerlin.xml ./usr/share/metainfo/io.github.zerlin.Zerlin.metainfo.xml \
-            ./usr/share/bash-completion/completions/morvat \
-            $([ -x "$build/morvat-dynamic" ] && echo ./usr/lib/zerlin/morvat-dynamic); do
+            ./usr/share/bash-completion/completions/morvat; do
   grep -q " $file\$" <<<"$contents" || fail "$file not in the package"
 done
 

@@ -15,8 +15,7 @@ for file in bin/morvat bin/escp2png lib/zerlin/zerlin-window.so lib/zerlin/zerli
             share/doc/zerlin/README.md share/doc/zerlin/copyright share/doc/zerlin/examples/saddle.fx \
             share/applications/zerlin.desktop share/icons/hicolor/scalable/apps/zerlin.svg \
             share/mime/packages/zerlin.xml share/metainfo/io.github.zerlin.Zerlin.metainfo.xml \
-            share/bash-completion/completions/morvat \
-            $([ -x "$build/morvat-dynamic" ] && echo lib/zerlin/morvat-dynamic); do
+            share/bash-completion/completions/morvat; do
   [ -f "$prefix/$file" ] || fail "$file not installed"
 done
 for size in 16 22 24 32 48 64 128 256; do
@@ -38,6 +37,15 @@ cd "$work/run"
 "$prefix/bin/morvat" "$prefix/share/doc/zerlin/examples/saddle.fx" --render saddle.pdf 2>messages.txt ||
   fail "PDF picture failed: $(cat messages.txt)"
 [ "$(head -c 5 saddle.pdf)" = "%PDF-" ] || fail "no PDF written"
+
+# Only a run that needs them loads SDL and cairo: a PNG picture loads
+# neither, a PDF one loads cairo (which shows the loader's list is read).
+LD_DEBUG=libs "$prefix/bin/morvat" "$prefix/share/doc/zerlin/examples/saddle.fx" --render loads.png 2>png_libs.txt ||
+  fail "batch picture with LD_DEBUG failed: $(cat png_libs.txt)"
+LD_DEBUG=libs "$prefix/bin/morvat" "$prefix/share/doc/zerlin/examples/saddle.fx" --render loads.pdf 2>pdf_libs.txt ||
+  fail "PDF picture with LD_DEBUG failed: $(cat pdf_libs.txt)"
+grep -q "calling init: .*libcairo" pdf_libs.txt || fail "the loader's list of a PDF run names no cairo"
+if grep -E "calling init: .*(libSDL2|libcairo|zerlin-)" png_libs.txt; then fail "a PNG picture loads more than it needs"; fi
 
 # A window run with no display: the module must load, so that the failure is
 # the display's, not a missing module.

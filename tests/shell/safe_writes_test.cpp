@@ -38,7 +38,7 @@ struct ScriptRun {
 enum class User { Root, Nobody };
 
 // Runs `script` with sh in an empty folder of its own, in which anybody may
-// write. $M is the program, $D the one that loads modules, $E escp2png, $X
+// write. $M is the program, $E escp2png, $X
 // the examples folder, $HC the keys from the menu to HardCopy. Status 77:
 // the script could not do what it tests here (it said why).
 ScriptRun RunScript(const std::string& name, const std::string& script, User user = User::Root) {
@@ -48,14 +48,11 @@ ScriptRun RunScript(const std::string& name, const std::string& script, User use
   mkdir(run.folder.c_str(), 0777);
   chmod(run.folder.c_str(), 0777);
   const std::string program = MORVAT_PATH;
-  const std::string programFolder = program.substr(0, program.rfind('/'));
-  const std::string dynamic =
-      access((programFolder + "/morvat-dynamic").c_str(), X_OK) == 0 ? programFolder + "/morvat-dynamic" : program;
   std::string hardCopy;
   for (int i = 0; i < 21; ++i) hardCopy += "{Down}";
   const std::string scriptPath = OutputPath("safe_" + name + ".sh");
-  std::ofstream(scriptPath) << "M='" << program << "'\nD='" << dynamic << "'\nE='" << ESCP2PNG_PATH << "'\nX='"
-                            << EXAMPLES_DIR << "'\nHC='" << hardCopy << "'\nexport M D E X HC\n"
+  std::ofstream(scriptPath) << "M='" << program << "'\nE='" << ESCP2PNG_PATH << "'\nX='"
+                            << EXAMPLES_DIR << "'\nHC='" << hardCopy << "'\nexport M E X HC\n"
                             << script;
   std::string command = "cd '" + run.folder + "' && ";
   if (user == User::Nobody) {
@@ -291,7 +288,7 @@ exit 0
 }
 
 // Without /proc the program's folder comes from what the system says it
-// started; a morvat-dynamic or a module in the current folder is never used.
+// started; a module in the current folder is never used.
 TEST(SafeWrites, NoCodeFromTheCurrentFolderWithoutProc) {
   const ScriptRun run = RunScript("no_proc", R"(
 unshare -m true 2>/dev/null || { echo "cannot make a mount namespace" >&2; exit 77; }
@@ -299,14 +296,11 @@ unshare -m true 2>/dev/null || { echo "cannot make a mount namespace" >&2; exit 
 unshare -m sh -c 'mount -t tmpfs none /proc && "$M" --version' >/dev/null 2>&1 ||
   { echo "the program does not start without /proc here" >&2; exit 77; }
 mkdir here
-printf '#!/bin/sh\ntouch "%s/ran"\n' "$PWD" > here/morvat-dynamic
-chmod +x here/morvat-dynamic
 echo not a module > here/zerlin-vector.so
 unshare -m sh -c 'mount -t tmpfs none /proc && cd here && "$M" "$X/example.fx" --render picture.svg' 2> svg.err
 echo $? > svg.status
 )");
   SKIP_IF_SKIPPED(run);
-  EXPECT_FALSE(run.Exists("ran"));
   EXPECT_FALSE(Contains(run.File("svg.err"), "here/zerlin-vector.so")) << run.File("svg.err");
   EXPECT_EQ(run.File("svg.status"), "0\n") << run.File("svg.err");
   EXPECT_TRUE(StartsWith(run.File("here/picture.svg"), "<?xml"));
@@ -319,8 +313,8 @@ TEST(SafeWrites, ACutModuleIsRefusedWithAMessage) {
   const ScriptRun run = RunScript("cut_module", R"(
 folder=$(dirname "$M")
 mkdir bin
-cp "$D" bin/
-program=bin/$(basename "$D")
+cp "$M" bin/
+program=bin/$(basename "$M")
 head -c 40000 "$folder/zerlin-vector.so" > bin/zerlin-vector.so
 head -c 40000 "$folder/zerlin-window.so" > bin/zerlin-window.so
 "$program" "$X/example.fx" --render picture.svg > /dev/null 2> svg.err; echo $? > svg.status
@@ -330,21 +324,6 @@ timeout -k 5 20 "$program" "$X/example.fx" > /dev/null 2> window.err; echo $? > 
   EXPECT_TRUE(Contains(run.File("svg.err"), "zerlin-vector.so: not a whole module")) << run.File("svg.err");
   EXPECT_EQ(run.File("window.status"), "1\n") << run.File("window.err");
   EXPECT_TRUE(Contains(run.File("window.err"), "zerlin-window.so: not a whole module")) << run.File("window.err");
-}
-
-// A broken install whose morvat-dynamic is the static program itself: the
-// hand-over is refused, not repeated for ever.
-TEST(SafeWrites, TheHandOverNeverGoesToItself) {
-  const ScriptRun run = RunScript("hand_over", R"(
-[ "$D" != "$M" ] || { echo "morvat is not linked statically here" >&2; exit 77; }
-mkdir bin
-cp "$M" bin/morvat
-ln -s morvat bin/morvat-dynamic
-timeout -k 5 20 bin/morvat "$X/example.fx" --render picture.svg > /dev/null 2> svg.err; echo $? > svg.status
-)");
-  SKIP_IF_SKIPPED(run);
-  EXPECT_EQ(run.File("svg.status"), "1\n") << run.File("svg.err");
-  EXPECT_TRUE(Contains(run.File("svg.err"), "bin/morvat-dynamic: is this program itself")) << run.File("svg.err");
 }
 
 // A key script from a file or from standard input plays as the same

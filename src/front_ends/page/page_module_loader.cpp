@@ -5,8 +5,6 @@
 
 namespace module_loader {
 
-void HandOver(char**) {}
-
 void* FindEntry(const char* moduleName, const char*, std::string& error) {
   error = std::string(moduleName) + " is not on the page (the page loads no modules)";
   return nullptr;

@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -22,6 +23,7 @@
 #include "screen/screen_size.h"
 #include "front_ends/window/sdl_key_map.h"
 #include "front_ends/window/tone_queue.h"
+#include "front_ends/window/window_icon.h"
 #include "front_ends/window/window_manager.h"
 
 namespace platform {
@@ -38,6 +40,10 @@ constexpr uint64_t kPollIntervalMs = 5;
 // How long the title bar says where a screen was saved.
 constexpr uint64_t kSavedTitleMs = 4000;
 constexpr const char* kTitle = "Zerlin";
+// The window's class, which the desktop entry names (StartupWMClass), so
+// that a desktop puts the window with the program's entry and icon. SDL
+// otherwise takes the name the program was started by.
+constexpr const char* kWindowClass = "morvat";
 
 constexpr int kWantedSampleRateHz = 44100;
 
@@ -83,6 +89,9 @@ class SdlFrontEnd final : public FrontEnd {
     SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
     // SDL_VIDEODRIVER in the environment still overrides this.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, RealVideoDrivers().c_str());
+    // SDL reads the class from the environment when video starts; a class
+    // the user set there stays.
+    setenv("SDL_VIDEO_X11_WMCLASS", kWindowClass, 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       reason = ErrorText();
       SDL_Quit();
@@ -101,8 +110,10 @@ class SdlFrontEnd final : public FrontEnd {
     if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (renderer_ == nullptr) return FailOpen(reason);
     // Only now: a renderer may make the window anew (for OpenGL on X11),
-    // and what the window manager was told of its least size goes with it.
+    // and what the window manager was told of its least size and icon goes
+    // with it.
     SDL_SetWindowMinimumSize(window_, kScreenWidthPx, kScreenHeightPx);
+    ShowIcon();
     if (SDL_RenderSetLogicalSize(renderer_, kScreenWidthPx, kScreenHeightPx) != 0 ||
         SDL_RenderSetIntegerScale(renderer_, SDL_TRUE) != 0) {
       return FailOpen(reason);
@@ -243,6 +254,17 @@ class SdlFrontEnd final : public FrontEnd {
       drivers += name;
     }
     return drivers;
+  }
+
+  // A window without its icon is still a window: a failure here is not one
+  // of the run.
+  void ShowIcon() {
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<unsigned char*>(window_icon::kPixels), window_icon::kWidthPx, window_icon::kHeightPx, 32,
+        4 * window_icon::kWidthPx, SDL_PIXELFORMAT_RGBA32);
+    if (icon == nullptr) return;
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
   }
 
   bool FailOpen(std::string& reason) {
