@@ -1,29 +1,31 @@
-# Sourced by the window tests: starts Xvfb on a random free display of the
-# given size and exports DISPLAY; sets $xvfb to its process. Fails the test
-# with what Xvfb wrote when it does not come up, since every later check
-# would otherwise fail for the wrong reason (or ask another test's display).
+# Sourced by the window tests: starts Xvfb on a free display of the given
+# size (Xvfb itself picks the display and says which, so two tests started
+# at once never share one) and exports DISPLAY; sets $xvfb to its process.
+# Fails the test with what Xvfb wrote when it does not come up, since every
+# later check would otherwise fail for the wrong reason.
 #   start_virtual_display WIDTHxHEIGHT LOG
 start_virtual_display() {
-  local size=$1 log=$2 number
-  for ((attempt = 0; attempt < 20; attempt++)); do
-    number=$((90 + RANDOM % 100))
-    [ -e "/tmp/.X$number-lock" ] || break
-  done
-  Xvfb ":$number" -screen 0 "${size}x24" -nolisten tcp >"$log" 2>&1 &
+  local size=$1 log=$2 number="" chosen
+  chosen=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$chosen" >"$log" 2>&1 &
   xvfb=$!
-  export DISPLAY=:$number
-  for ((i = 0; i < 50; i++)); do
+  for ((i = 0; i < 100; i++)); do
     kill -0 "$xvfb" 2>/dev/null || break
-    xdotool getmouselocation >/dev/null 2>&1 && break
+    number=$(head -n 1 "$chosen")
+    [ -n "$number" ] && break
     sleep 0.1
   done
-  # A display taken meanwhile by another test: that Xvfb answers, ours ends.
-  sleep 0.2
-  if ! kill -0 "$xvfb" 2>/dev/null; then
-    echo "Xvfb (display :$number) is not running; what it wrote:"
+  rm -f "$chosen"
+  if [ -z "$number" ] || ! kill -0 "$xvfb" 2>/dev/null; then
+    echo "Xvfb is not running; what it wrote:"
     cat "$log"
     exit 1
   fi
+  export DISPLAY=:$number
+  for ((i = 0; i < 50; i++)); do
+    xdotool getmouselocation >/dev/null 2>&1 && break
+    sleep 0.1
+  done
   xdotool getmouselocation >/dev/null 2>&1 || { echo "Xvfb does not answer on :$number"; cat "$log"; exit 1; }
 }
 
