@@ -61,7 +61,19 @@ ScriptRun RunScript(const std::string& name, const std::string& script, User use
       run.errors = "no setpriv to run as nobody";
       return run;
     }
-    if (geteuid() == 0) command += "setpriv --reuid=nobody --regid=nogroup --clear-groups ";
+    if (geteuid() == 0) {
+      const std::string asNobody = "setpriv --reuid=nobody --regid=nogroup --clear-groups ";
+      // A folder above the build closed to others (/root, say) keeps nobody
+      // from the program and the test's folder: nothing to test there.
+      const std::string reach = asNobody + "sh -c 'test -x \"" + program + "\" && test -r \"" + scriptPath +
+                                "\" && cd \"" + run.folder + "\" && touch .reach && rm .reach' 2>/dev/null";
+      if (std::system(reach.c_str()) != 0) {
+        run.status = kSkipped;
+        run.errors = "nobody cannot reach the program or " + run.folder + " (a folder above is closed to others)";
+        return run;
+      }
+      command += asNobody;
+    }
   }
   command += "sh '" + scriptPath + "' </dev/null >'" + run.folder + ".out' 2>'" + run.folder + ".err'";
   const int status = std::system(command.c_str());
