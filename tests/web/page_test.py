@@ -609,14 +609,14 @@ def scenario_touch(run):
     tap_key(run, "Enter")
     if not run.browser.evaluate("document.activeElement === Module.zerlinPage.input"):
         raise Failure("editing the formula does not give the text field the focus (no keyboard shows)")
-    for _ in range(20):
-        tap_key(run, "Backspace")
+    for name in ["ArrowRight"] * 20 + ["Backspace"] * 20:
+        tap_key(run, name)
     run.browser.send("Input.insertText", {"text": "X*Y/2"})
     run.browser.wait_for(IDLE)
     tap_key(run, "Enter")
     if run.browser.evaluate("document.activeElement === Module.zerlinPage.input"):
         raise Failure("the keyboard stays after the edit")
-    script += "{Enter}" + "{BS}" * 20 + "X*Y/2{Enter}"
+    script += "{Enter}" + "{Right}" * 20 + "{BS}" * 20 + "X*Y/2{Enter}"
     # The Name: a tap on its entry, Enter, a letter of the device's keyboard.
     touch_tap(run, cell(2, 3))
     tap_key(run, "Enter")
@@ -628,10 +628,14 @@ def scenario_touch(run):
     script += "{Down}{Enter}w{Enter}"
     run.compare("touch-name", run.screen(), run.headless("touch-name", script))
     # Draw: a tap on it, Enter.
-    touch_tap(run, cell(4, 18))
+    named = run.screen()
+    touch_tap(run, cell(4, 19))
     tap_key(run, "Enter")
-    script += "{Down}" * 15 + "{Enter}"
-    run.compare("touch-draw", run.screen(), run.headless("touch-draw", script))
+    script += "{Down}" * 16 + "{Enter}"
+    drawn = run.headless("touch-draw", script)
+    if drawn[BELOW_TITLE:] == named[BELOW_TITLE:]:
+        raise Failure("the taps did not lead to Draw")
+    run.compare("touch-draw", run.screen(), drawn)
 
     # A finger dragged over the picture.
     (x0, y0), (x1, y1) = (400, 300), (450, 330)
