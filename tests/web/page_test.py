@@ -673,6 +673,15 @@ def scenario_touch(run):
             raise Failure("F2's download from the phone is not the definition a headless run saves")
     print(f"touch: F2 of the bar downloads the definition a headless run saves ({len(saved)} bytes)")
 
+    # In a sub-menu a tap moves its marker; the main menu's entries beside
+    # it take no tap while it is open.
+    touch_tap(run, cell(3, 4))
+    tap_key(run, "Enter")
+    touch_tap(run, cell(22, 17))
+    touch_tap(run, cell(3, 10))
+    script += "{Up}" * 15 + "{Enter}{Down}{Down}"
+    run.compare("touch-submenu", run.screen(), run.headless("touch-submenu", script))
+
 
 SCENARIOS = {"fit": scenario_fit, "touch": scenario_touch, "menus": scenario_menus, "stop": scenario_stop, "hardcopy": scenario_hardcopy,
              "screen": scenario_screen, "japanese": scenario_japanese, "file": scenario_file,
