@@ -647,6 +647,10 @@ def scenario_touch(run):
     run.browser.send("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
     run.browser.wait_for(IDLE)
     script += "{Drag:400,300,450,330}"
+    # A tap on the picture beside an entry's row is a click there, which
+    # moves no marker.
+    touch_tap(run, run.canvas_point(400, 168))
+    script += "{Drag:400,168,400,168}"
     run.compare("touch-drag", run.screen(), run.headless("touch-drag", script))
 
     # Two fingers over parameter C0 swiped up three notches' way.
