@@ -528,8 +528,11 @@ def scenario_fit(run):
     """The screen fits the window: a desktop at one and two device pixels a
     CSS pixel at whole scales, a window too small for one device pixel a
     pixel scaled down smooth, a phone at its width. None is wider than the
-    window, and none of them wants the page scrolled sideways."""
+    window, and none of them wants the page scrolled sideways. Without a
+    touch screen the bar of keys is not shown."""
     run.open()
+    if run.browser.evaluate("getComputedStyle(document.querySelector('.zerlin-keys')).display") != "none":
+        raise Failure("the bar of keys is shown on a desktop without a touch screen")
     # (window, what the screen must be: whole device pixels or at most the
     # room, the rendering, the least width in CSS pixels)
     cases = [({"width": 1400, "height": 1100, "deviceScaleFactor": 1, "mobile": False}, 2, "pixelated", 1280),
