@@ -9,7 +9,10 @@ chosen with the file picker must be read; the picture dragged and the wheel
 turned with the mouse must give the screen of the same drags and notches in
 a headless run's key script; the floating-point dialogue of formulas that
 overflow, underflow or compute an invalid operation must come and be
-answered as in a headless run.
+answered as in a headless run; the screen must fit windows of any size,
+and on a phone with touch events taps, the bar of keys, the device's
+keyboard, a finger and two fingers must give the headless screens of the
+same keys, drags and wheel notches.
 
     page_test.py SCENARIO --site DIR --morvat PATH --escp2png PATH --out DIR
 
@@ -557,12 +560,12 @@ def scenario_fit(run):
         print(f"fit: {where}")
 
 
-def touch_point(run, x, y):
+def touch_point(x, y):
     return {"x": x, "y": y, "radiusX": 1, "radiusY": 1, "force": 1}
 
 
 def touch_tap(run, point):
-    run.browser.send("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [touch_point(run, *point)]})
+    run.browser.send("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [touch_point(*point)]})
     run.browser.send("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
     run.browser.wait_for(IDLE)
 
@@ -643,10 +646,10 @@ def scenario_touch(run):
     # A finger dragged over the picture.
     (x0, y0), (x1, y1) = (400, 300), (450, 330)
     start = run.canvas_point(x0, y0)
-    run.browser.send("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [touch_point(run, *start)]})
+    run.browser.send("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [touch_point(*start)]})
     for n in range(1, 21):
         point = run.canvas_point(x0 + (x1 - x0) * n // 20, y0 + (y1 - y0) * n // 20)
-        run.browser.send("Input.dispatchTouchEvent", {"type": "touchMove", "touchPoints": [touch_point(run, *point)]})
+        run.browser.send("Input.dispatchTouchEvent", {"type": "touchMove", "touchPoints": [touch_point(*point)]})
     run.browser.send("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
     run.browser.wait_for(IDLE)
     script += "{Drag:400,300,450,330}"
@@ -658,8 +661,8 @@ def scenario_touch(run):
 
     # Two fingers over parameter C0 swiped up three notches' way.
     middle = run.canvas_point(60, 88)
-    fingers = lambda dy: [touch_point(run, middle[0] - 15, middle[1] - dy),  # noqa: E731
-                          touch_point(run, middle[0] + 15, middle[1] - dy)]
+    fingers = lambda dy: [touch_point(middle[0] - 15, middle[1] - dy),  # noqa: E731
+                          touch_point(middle[0] + 15, middle[1] - dy)]
     run.browser.send("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": fingers(0)[:1]})
     run.browser.send("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": fingers(0)})
     for dy in range(6, 73, 6):
