@@ -9,12 +9,15 @@ chosen with the file picker must be read; the picture dragged and the wheel
 turned with the mouse must give the screen of the same drags and notches in
 a headless run's key script; the floating-point dialogue of formulas that
 overflow, underflow or compute an invalid operation must come and be
-answered as in a headless run.
+answered as in a headless run; the screen must fit windows of any size,
+and on a phone with touch events taps, the bar of keys, the device's
+keyboard, a finger and two fingers must give the headless screens of the
+same keys, drags and wheel notches.
 
     page_test.py SCENARIO --site DIR --morvat PATH --escp2png PATH --out DIR
 
 SCENARIO is one of: menus, stop, hardcopy, screen, japanese, file, mouse,
-fpdialogue."""
+fpdialogue, fit, touch."""
 
 import argparse
 import base64
@@ -511,7 +514,186 @@ def scenario_mouse(run):
     run.browser.screenshot(os.path.join(run.out, "mouse-page.png"))
 
 
-SCENARIOS = {"menus": scenario_menus, "stop": scenario_stop, "hardcopy": scenario_hardcopy,
+PHONE = {"width": 360, "height": 740, "deviceScaleFactor": 3, "mobile": True}
+
+
+def fit_of_screen(run):
+    """The canvas's size in CSS pixels, its rendering, the page's width and
+    the device pixels per screen pixel."""
+    return run.browser.evaluate(
+        "(() => { const c = Module.zerlinPage.canvas, r = c.getBoundingClientRect();"
+        " return {width: r.width, height: r.height, left: r.left, rendering: c.style.imageRendering,"
+        " pageWidth: document.documentElement.scrollWidth,"
+        " devicePixels: r.width * window.devicePixelRatio / 640}; })()")
+
+
+def scenario_fit(run):
+    """The screen fits the window: a desktop at one and two device pixels a
+    CSS pixel at whole scales, a window too small for one device pixel a
+    pixel scaled down smooth, a phone at its width. None is wider than the
+    window, and none of them wants the page scrolled sideways. Without a
+    touch screen the bar of keys is not shown."""
+    run.open()
+    if run.browser.evaluate("getComputedStyle(document.querySelector('.zerlin-keys')).display") != "none":
+        raise Failure("the bar of keys is shown on a desktop without a touch screen")
+    # (window, what the screen must be: whole device pixels or at most the
+    # room, the rendering, the least width in CSS pixels)
+    cases = [({"width": 1400, "height": 1100, "deviceScaleFactor": 1, "mobile": False}, 2, "pixelated", 1280),
+             ({"width": 700, "height": 1100, "deviceScaleFactor": 2, "mobile": False}, 2, "pixelated", 640),
+             ({"width": 900, "height": 700, "deviceScaleFactor": 2, "mobile": False}, 2, "pixelated", 640),
+             ({"width": 400, "height": 600, "deviceScaleFactor": 1, "mobile": False}, None, "auto", 360),
+             (PHONE, None, "pixelated", 340)]
+    for metrics, whole, rendering, least in cases:
+        run.browser.send("Emulation.setDeviceMetricsOverride", metrics)
+        run.browser.wait_for(f"Math.abs(window.innerWidth - {metrics['width']}) < 1")
+        run.browser.evaluate("Module.zerlinPage.layout()")
+        fit = fit_of_screen(run)
+        where = f"{metrics['width']} x {metrics['height']} at {metrics['deviceScaleFactor']}: {fit}"
+        if fit["width"] > metrics["width"] or fit["pageWidth"] > metrics["width"] or fit["left"] < 0:
+            raise Failure(f"the screen does not fit the window {where}")
+        if fit["width"] < least or abs(fit["height"] * 4 / 3 - fit["width"]) > 0.5:
+            raise Failure(f"the screen does not fill the window {where}")
+        if whole is not None and abs(fit["devicePixels"] - whole) > 1e-6:
+            raise Failure(f"the screen is not at {whole} device pixels a pixel {where}")
+        if fit["rendering"] != rendering:
+            raise Failure(f"the screen is drawn {fit['rendering']!r}, not {rendering!r} {where}")
+        print(f"fit: {where}")
+
+
+def touch_point(x, y):
+    return {"x": x, "y": y, "radiusX": 1, "radiusY": 1, "force": 1}
+
+
+def touch_tap(run, point):
+    run.browser.send("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [touch_point(*point)]})
+    run.browser.send("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+    run.browser.wait_for(IDLE)
+
+
+def tap_key(run, name):
+    """A tap on the bar's key `name`."""
+    box = run.browser.evaluate(f"(() => {{ const b = document.querySelector('.zerlin-keys button[data-key=\"{name}\"]');"
+                               " const r = b.getBoundingClientRect();"
+                               " return r.width > 0 && r.bottom <= window.innerHeight ?"
+                               " [r.left + r.width / 2, r.top + r.height / 2] : null; })()")
+    if box is None:
+        raise Failure(f"the key {name} is not shown on the phone's screen")
+    touch_tap(run, box)
+
+
+def scenario_touch(run):
+    """A phone (360 x 740, three device pixels a CSS pixel, touch): the
+    screen fits its width and the bar of keys is under it; taps on entries
+    move the marker, the bar's keys and the device's keyboard change the
+    formula and set a Name, Draw; a finger turns the picture, two fingers
+    swiped up step a parameter as wheel notches do, and F2 of the bar saves
+    the definition. After each the canvas equals the headless run of the
+    same keys, the taps as arrow keys, the finger as {Drag:...} and the
+    swipe as {Wheel:...}."""
+    run.browser.send("Emulation.setDeviceMetricsOverride", PHONE)
+    run.browser.send("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+    run.open()
+    fit = fit_of_screen(run)
+    if not 340 <= fit["width"] <= 360 or fit["pageWidth"] > 360:
+        raise Failure(f"the screen does not fit the phone's width: {fit}")
+    keys = run.browser.evaluate("[...document.querySelectorAll('.zerlin-keys button')].map(b => b.dataset.key)")
+    if keys != ["ArrowUp", "ArrowDown", "ArrowLeft", "ArrowRight", "Enter", "Escape", "Backspace", "E", "Y", "N",
+                "F2", "F12"]:
+        raise Failure(f"the bar's keys are {keys}")
+    cell = lambda column, row: run.canvas_point(column * 8 + 4, row * 16 + 8)  # noqa: E731
+
+    # A tap on the formula's entry: the marker goes up to it. Taps off the
+    # entries (beside the title, below the menu) move nothing.
+    touch_tap(run, cell(3, 2))
+    touch_tap(run, cell(60, 0))
+    touch_tap(run, cell(3, 29))
+    script = "{Up}"
+    run.compare("touch-tap", run.screen(), run.headless("touch-tap", script))
+
+    # The formula edited with the bar's keys and the device's keyboard,
+    # which shows while the edit goes on.
+    tap_key(run, "Enter")
+    if not run.browser.evaluate("document.activeElement === Module.zerlinPage.input"):
+        raise Failure("editing the formula does not give the text field the focus (no keyboard shows)")
+    for name in ["ArrowRight"] * 20 + ["Backspace"] * 20:
+        tap_key(run, name)
+    run.browser.send("Input.insertText", {"text": "X*Y/2"})
+    run.browser.wait_for(IDLE)
+    tap_key(run, "Enter")
+    if run.browser.evaluate("document.activeElement === Module.zerlinPage.input"):
+        raise Failure("the keyboard stays after the edit")
+    script += "{Enter}" + "{Right}" * 20 + "{BS}" * 20 + "X*Y/2{Enter}"
+    # The Name: a tap on its entry, Enter, a letter of the device's keyboard.
+    touch_tap(run, cell(2, 3))
+    tap_key(run, "Enter")
+    if not run.browser.evaluate("document.activeElement === Module.zerlinPage.input"):
+        raise Failure("editing the Name does not give the text field the focus (no keyboard shows)")
+    run.browser.send("Input.insertText", {"text": "w"})
+    run.browser.wait_for(IDLE)
+    tap_key(run, "Enter")
+    script += "{Down}{Enter}w{Enter}"
+    run.compare("touch-name", run.screen(), run.headless("touch-name", script))
+    # Draw: a tap on it, Enter.
+    named = run.screen()
+    touch_tap(run, cell(4, 19))
+    tap_key(run, "Enter")
+    script += "{Down}" * 16 + "{Enter}"
+    drawn = run.headless("touch-draw", script)
+    if drawn[BELOW_TITLE:] == named[BELOW_TITLE:]:
+        raise Failure("the taps did not lead to Draw")
+    run.compare("touch-draw", run.screen(), drawn)
+
+    # A finger dragged over the picture.
+    (x0, y0), (x1, y1) = (400, 300), (450, 330)
+    start = run.canvas_point(x0, y0)
+    run.browser.send("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [touch_point(*start)]})
+    for n in range(1, 21):
+        point = run.canvas_point(x0 + (x1 - x0) * n // 20, y0 + (y1 - y0) * n // 20)
+        run.browser.send("Input.dispatchTouchEvent", {"type": "touchMove", "touchPoints": [touch_point(*point)]})
+    run.browser.send("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+    run.browser.wait_for(IDLE)
+    script += "{Drag:400,300,450,330}"
+    # A tap on the picture beside an entry's row is a click there, which
+    # moves no marker.
+    touch_tap(run, run.canvas_point(400, 168))
+    script += "{Drag:400,168,400,168}"
+    run.compare("touch-drag", run.screen(), run.headless("touch-drag", script))
+
+    # Two fingers over parameter C0 swiped up three notches' way.
+    middle = run.canvas_point(60, 88)
+    fingers = lambda dy: [touch_point(middle[0] - 15, middle[1] - dy),  # noqa: E731
+                          touch_point(middle[0] + 15, middle[1] - dy)]
+    run.browser.send("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": fingers(0)[:1]})
+    run.browser.send("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": fingers(0)})
+    for dy in range(6, 73, 6):
+        run.browser.send("Input.dispatchTouchEvent", {"type": "touchMove", "touchPoints": fingers(dy)})
+    run.browser.send("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+    run.browser.wait_for(IDLE)
+    script += "{Wheel:60,88,3}"
+    run.compare("touch-swipe", run.screen(), run.headless("touch-swipe", script))
+    run.browser.screenshot(os.path.join(run.out, "touch-phone.png"))
+
+    # F2 of the bar: the definition as a headless run saves it.
+    tap_key(run, "F2")
+    saved = run.wait_download(".fx")
+    expected_path = os.path.join(run.out, "touch-saved-headless.fx")
+    run.headless("touch-saved", script, ["--save-definition", expected_path])
+    with open(expected_path, "rb") as file:
+        if saved != file.read():
+            raise Failure("F2's download from the phone is not the definition a headless run saves")
+    print(f"touch: F2 of the bar downloads the definition a headless run saves ({len(saved)} bytes)")
+
+    # In a sub-menu a tap moves its marker; the main menu's entries beside
+    # it take no tap while it is open.
+    touch_tap(run, cell(3, 4))
+    tap_key(run, "Enter")
+    touch_tap(run, cell(22, 17))
+    touch_tap(run, cell(3, 10))
+    script += "{Up}" * 15 + "{Enter}{Down}{Down}"
+    run.compare("touch-submenu", run.screen(), run.headless("touch-submenu", script))
+
+
+SCENARIOS = {"fit": scenario_fit, "touch": scenario_touch, "menus": scenario_menus, "stop": scenario_stop, "hardcopy": scenario_hardcopy,
              "screen": scenario_screen, "japanese": scenario_japanese, "file": scenario_file,
              "mouse": scenario_mouse, "fpdialogue": scenario_fpdialogue}
 

@@ -26,6 +26,7 @@
 #include "platform/printer.h"
 #include "screen/screen_size.h"
 #include "front_ends/page/dom_key_map.h"
+#include "screen/font.h"
 
 extern "C" {
 // web_front_end.js
@@ -242,7 +243,9 @@ extern "C" {
 // draws itself), the console cursor, the pointer's shape, the program's
 // numbers of the mouse's buttons by the browser's (0 left, 1 middle, 2
 // right), the name the printer's stream is offered under, the kinds of
-// events it hands over and of the answers to a key.
+// events it hands over and of the answers to a key, and the glyphs of the
+// menus' markers (* at the main menu's current entry, # at a sub-menu's), by
+// which a tap on an entry finds where the marker is.
 EMSCRIPTEN_KEEPALIVE const char* zerlin_page_facts() {
   static const std::string facts = [] {
     std::string json = "{\"WIDTH\":" + std::to_string(screen::kWidthPx) +
@@ -270,7 +273,16 @@ EMSCRIPTEN_KEEPALIVE const char* zerlin_page_facts() {
       json += separator + std::to_string(static_cast<int>(button));
       separator = ",";
     }
-    json += std::string("],\"PRINTOUT_NAME\":\"") + printer::kDefaultTargetPath + "\"";
+    json += "],\"MARKER_GLYPHS\":{";
+    separator = "";
+    for (const char marker : {'*', '#'}) {
+      json += separator + std::string("\"") + marker + "\":[";
+      const uint8_t* glyph = font::SingleByteGlyphs() + static_cast<uint8_t>(marker) * screen::kCellHeightPx;
+      for (int row = 0; row < screen::kCellHeightPx; ++row) json += (row ? "," : "") + std::to_string(glyph[row]);
+      json += "]";
+      separator = ",";
+    }
+    json += std::string("},\"PRINTOUT_NAME\":\"") + printer::kDefaultTargetPath + "\"";
     for (const auto& [name, kind] : platform::kPageEventNames) json += ",\"" + std::string(name) + "\":" + std::to_string(kind);
     for (const auto& [name, kind] : platform::kKeyAnswerNames) json += ",\"" + std::string(name) + "\":" + std::to_string(kind);
     return json + "}";

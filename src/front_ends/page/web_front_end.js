@@ -64,6 +64,8 @@ var ZerlinPageLibrary = {
     composing: false,
     composedLength: 0,
     scale: 1,
+    // Called when the screen, the cursor or the pointer has been shown.
+    onOverlay: null,
     // The buttons pressed over the picture and not yet let go (bit 1 << the
     // button's number), and the wheel's turn not yet a whole notch.
     buttonsHeld: 0,
@@ -199,22 +201,33 @@ var ZerlinPageLibrary = {
       page.input = input;
     },
 
-    // The largest integer number of device pixels per screen pixel that
-    // fits the browser's window (at least one).
+    // The screen fits the browser's window (less the bar of keys under
+    // it): at the largest whole number of device pixels per screen pixel
+    // that fits, its pixels sharp; but on a dense screen where that number
+    // is 1 and leaves more than a fifth of the room unused (a phone's 1.6
+    // device pixels a pixel), and where not even one fits, at the room's
+    // size, smooth below one device pixel a pixel so that thin lines do
+    // not vanish. In full screen always at a whole number.
     layout: function() {
       var page = ZerlinPage;
       if (!page.screen) return;
       var ratio = window.devicePixelRatio || 1;
       var top = page.screen.getBoundingClientRect().top + window.scrollY;
-      var widthAvailable = Math.max(page.WIDTH, document.documentElement.clientWidth - 16);
-      var heightAvailable = Math.max(page.HEIGHT, window.innerHeight - Math.min(top, 120) - 16);
-      var devicePixels = Math.max(1, Math.floor(Math.min(widthAvailable * ratio / page.WIDTH,
-                                                         heightAvailable * ratio / page.HEIGHT)));
+      var below = page.screen.nextElementSibling && page.screen.nextElementSibling.classList.contains('zerlin-keys') ?
+          page.screen.nextElementSibling.getBoundingClientRect().height : 0;
+      var widthAvailable = document.documentElement.clientWidth - 16;
+      var heightAvailable = window.innerHeight - Math.min(top, 120) - below - 16;
+      var fit = Math.max(1 / 8, Math.min(widthAvailable / page.WIDTH, heightAvailable / page.HEIGHT));
+      var devicePixels = Math.floor(fit * ratio);
       if (document.fullscreenElement === page.screen) {
         devicePixels = Math.max(1, Math.floor(Math.min(window.screen.width * ratio / page.WIDTH,
                                                        window.screen.height * ratio / page.HEIGHT)));
+        page.scale = devicePixels / ratio;
+      } else {
+        var whole = devicePixels >= 2 || (devicePixels === 1 && (ratio < 2 || devicePixels >= 0.8 * fit * ratio));
+        page.scale = whole ? devicePixels / ratio : fit;
       }
-      page.scale = devicePixels / ratio;
+      page.canvas.style.imageRendering = page.scale * ratio < 1 ? 'auto' : 'pixelated';
       page.screen.style.width = page.WIDTH * page.scale + 'px';
       page.screen.style.height = page.HEIGHT * page.scale + 'px';
       page.placeOverlay();
@@ -650,6 +663,8 @@ var ZerlinPageLibrary = {
     // sound from the first key or click on.
     (window.requestIdleCallback || setTimeout)(function() { page.openAudio(); });
     Module['zerlinPage'] = page;
+    // The page's other scripts (touch.js) add to the screen from here on.
+    window.dispatchEvent(new CustomEvent('zerlinpageopen', { detail: page }));
   },
 
   zerlin_page_show__deps: ['$ZerlinPage'],
@@ -677,6 +692,9 @@ var ZerlinPageLibrary = {
     page.pointer.x = pointerXPx;
     page.pointer.y = pointerYPx;
     page.placeOverlay();
+    // Whoever watches for an edit to begin or end (the touch screen's
+    // keyboard) looks now.
+    if (page.onOverlay) page.onOverlay();
   },
 
   zerlin_page_event_count__deps: ['$ZerlinPage'],
