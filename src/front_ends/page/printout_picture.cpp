@@ -13,7 +13,7 @@
 
 namespace {
 
-// Each copy's picture, in full, until the next stream is looked at.
+// Each copy's picture, in full, until the page has taken them.
 class PictureSink final : public escp_stream::PageSink {
  public:
   struct Picture {
@@ -78,6 +78,10 @@ EMSCRIPTEN_KEEPALIVE int zerlin_page_printout_pictures(const uint8_t* bytes, int
   }
   return static_cast<int>(printout.sink.pictures.size());
 }
+
+// The pictures are let go once the page has them: the next stream's take
+// their memory.
+EMSCRIPTEN_KEEPALIVE void zerlin_page_printout_release() { printout = Printout{}; }
 
 EMSCRIPTEN_KEEPALIVE const char* zerlin_page_printout_error() { return printout.error.c_str(); }
 
