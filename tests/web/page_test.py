@@ -511,9 +511,72 @@ def scenario_mouse(run):
     run.browser.screenshot(os.path.join(run.out, "mouse-page.png"))
 
 
+def scenario_quick(run):
+    """A key reaches the waiting program in the task the browser hands it
+    to the page: when the key's event has been handled, the program has
+    taken the key and waits again, with the screen it leads to. Four hard
+    copies in a row: each copy's picture is made once, from the part of the
+    stream that copy wrote, equal to escp2png's page of it; the latest three
+    are shown, the first let go."""
+    run.open()
+    taken = run.browser.evaluate("""(() => {
+      const page = Module.zerlinPage;
+      const waits = page.waitCount;
+      page.input.dispatchEvent(new KeyboardEvent('keydown', {key: 'ArrowDown', code: 'ArrowDown', bubbles: true,
+                                                             cancelable: true}));
+      return [page.events.length, page.waitCount - waits];
+    })()""")
+    if taken[0] != 0 or taken[1] < 1:
+        raise Failure(f"the key was not taken within its own event (events left, waits since): {taken}")
+    run.compare("quick-key", run.screen(), run.headless("quick-key", "{Down}"))
+    print("quick: a key is taken by the program within the event that brought it")
+
+    run.type(["Up"])
+    run.browser.evaluate("""(() => {
+      const page = Module.zerlinPage;
+      const picture = page.pictureCopies;
+      window.pictured = [];
+      page.pictureCopies = function(place, begin, end) { window.pictured.push([begin, end]); picture(place, begin, end); };
+    })()""")
+    # After a hard copy the marker is back on Name.
+    keys = NAME + TO_DRAW_FROM_NAME + ["Enter"] + (TO_HARDCOPY_FROM_DRAW + ["Enter"] + TO_DRAW_FROM_NAME) * 3
+    keys += TO_HARDCOPY_FROM_DRAW + ["Enter"]
+    run.type(keys)
+    run.browser.wait_for("!Module.zerlinPage.printerChanged && document.querySelectorAll('.zerlin-printout-picture')"
+                         ".length > 0")
+    stream_path = os.path.join(run.out, "quick-headless.prn")
+    run.headless("quick-hardcopies", headless_script(["Down", "Up"] + keys), printer=stream_path)
+    picture_path = os.path.join(run.out, "quick-escp2png.png")
+    subprocess.run([run.options.escp2png, stream_path, picture_path], check=True)
+    length = os.path.getsize(stream_path)
+    pictured = run.browser.evaluate("window.pictured")
+    if len(pictured) != 4 or pictured[0][0] != 0 or pictured[-1][1] != length or any(
+            a[1] != b[0] for a, b in zip(pictured, pictured[1:])):
+        raise Failure(f"the copies' pictures were not made once each from their parts of the {length} bytes:"
+                      f" {pictured}")
+    shown = run.browser.evaluate("[...document.querySelectorAll('.zerlin-printout-picture')].map(c => c.dataset.copy)")
+    if shown != ["4", "3", "2"]:
+        raise Failure(f"the pictures shown are of copies {shown}, not of the latest three (4, 3, 2)")
+    for copy in (2, 4):
+        grey, width, height = cdp.decode_png(picture_path.replace(".png", f"-{copy}.png"))
+        page_grey = base64.b64decode(run.browser.evaluate(
+            "(() => { const c = document.querySelector('.zerlin-printout-picture[data-copy=\"%d\"]');"
+            " const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;"
+            " const g = new Uint8Array(c.width * c.height); for (let i = 0; i < g.length; ++i) g[i] = d[4 * i];"
+            " let t = ''; for (let i = 0; i < g.length; i += 0x8000) t += String.fromCharCode.apply(null,"
+            " g.subarray(i, i + 0x8000)); return btoa(t); })()" % copy))
+        if page_grey != grey:
+            size = run.browser.evaluate("(c => [c.width, c.height])(document.querySelector("
+                                        "'.zerlin-printout-picture[data-copy=\"%d\"]'))" % copy)
+            raise Failure(f"the page's picture of copy {copy} ({size}) is not escp2png's page {copy}"
+                          f" ({width} x {height})")
+    print(f"quick: four hard copies pictured once each from their parts of the stream ({length} bytes),"
+          " the latest three shown as escp2png draws them")
+
+
 SCENARIOS = {"menus": scenario_menus, "stop": scenario_stop, "hardcopy": scenario_hardcopy,
              "screen": scenario_screen, "japanese": scenario_japanese, "file": scenario_file,
-             "mouse": scenario_mouse, "fpdialogue": scenario_fpdialogue}
+             "mouse": scenario_mouse, "fpdialogue": scenario_fpdialogue, "quick": scenario_quick}
 
 
 def main():

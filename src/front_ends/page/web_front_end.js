@@ -81,10 +81,10 @@ var ZerlinPageLibrary = {
 
     printerBytes: null,
     printerLength: 0,
-    // Where in the stream each hard copy since the last look began, how
-    // much of it has its pictures, how many copies were pictured, and the
-    // pictures shown (the oldest first; at most PRINTOUT_PICTURES).
-    printerStarts: [],
+    // How much of the stream has its pictures (and where the last part
+    // pictured began), how many copies were pictured, and the pictures
+    // shown (the oldest first; at most PRINTOUT_PICTURES).
+    printerContext: 0,
     printerPictured: 0,
     printoutCopies: 0,
     printoutPictures: [],
@@ -130,6 +130,9 @@ var ZerlinPageLibrary = {
       var waiter = page.waiter;
       page.waiter = null;
       ++page.wakeCount;
+      // What the program printed before it slept is pictured first, so that
+      // each copy is looked at by itself.
+      if (page.printerChanged) page.offerPrintout();
       waiter();
     },
 
@@ -516,9 +519,8 @@ var ZerlinPageLibrary = {
           if (stream.flags & 512) {
             page.printerLength = 0;
             page.printerPictured = 0;
-            page.printerStarts = [];
+            page.printerContext = 0;
           }
-          page.printerStarts.push(page.printerLength);
           page.printerChanged = true;
         },
         close: function() {},
@@ -545,8 +547,9 @@ var ZerlinPageLibrary = {
 
     // The stream so far as a download, and pictures of the paper the
     // latest copies print. Each copy's picture is made once, from the part
-    // of the stream that copy wrote (every hard copy begins by resetting the
-    // printer); the pictures of copies no longer shown are let go.
+    // of the stream written since the last look (every hard copy begins by
+    // resetting the printer); the pictures of copies no longer shown are let
+    // go.
     offerPrintout: function() {
       var page = ZerlinPage;
       page.printerChanged = false;
@@ -577,25 +580,24 @@ var ZerlinPageLibrary = {
 
       var problem = document.getElementById('zerlin-printout-problem');
       if (problem) problem.remove();
-      var starts = page.printerStarts.filter(function(start) { return start >= page.printerPictured; });
-      if (starts.length === 0 || starts[0] !== page.printerPictured) starts.unshift(page.printerPictured);
-      starts.push(page.printerLength);
-      for (var part = 0; part + 1 < starts.length; ++part) {
-        if (starts[part + 1] > starts[part]) page.pictureCopies(place, starts[part], starts[part + 1]);
+      if (page.printerLength > page.printerPictured) {
+        page.pictureCopies(place, page.printerPictured, page.printerLength);
+        page.printerContext = page.printerPictured;
+        page.printerPictured = page.printerLength;
       }
-      page.printerPictured = page.printerLength;
-      page.printerStarts = [];
     },
 
     // The pictures of the copies the stream's bytes from `begin` to `end`
     // print, placed first (the latest first); the oldest beyond
-    // PRINTOUT_PICTURES are taken away.
+    // PRINTOUT_PICTURES are taken away. The part pictured before is read
+    // with them, not pictured again: it places them on the paper.
     pictureCopies: function(place, begin, end) {
       var page = ZerlinPage;
-      var length = end - begin;
+      var from = Math.min(page.printerContext, begin);
+      var length = end - from;
       var address = _malloc(length);
-      HEAPU8.set(page.printerBytes.subarray(begin, end), address);
-      var pageCount = _zerlin_page_printout_pictures(address, length);
+      HEAPU8.set(page.printerBytes.subarray(from, end), address);
+      var pageCount = _zerlin_page_printout_pictures(address, length, begin - from);
       _free(address);
       if (pageCount === 0) {
         var problem = document.createElement('p');
