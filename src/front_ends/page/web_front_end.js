@@ -52,8 +52,10 @@ var ZerlinPageLibrary = {
     inputTaken: false,
     yieldCount: 0,
     // How often an event woke the sleeping program (in the event's own
-    // task).
+    // task), and when it last did; when the printout was last offered.
     wakeCount: 0,
+    wokenMs: -1,
+    printoutMs: -1,
     tones: [],
 
     screen: null,
@@ -133,6 +135,7 @@ var ZerlinPageLibrary = {
       // What the program printed before it slept is pictured first, so that
       // each copy is looked at by itself.
       if (page.printerChanged) page.offerPrintout();
+      page.wokenMs = performance.now();
       waiter();
     },
 
@@ -585,6 +588,7 @@ var ZerlinPageLibrary = {
         page.printerContext = page.printerPictured;
         page.printerPictured = page.printerLength;
       }
+      page.printoutMs = performance.now();
     },
 
     // The pictures of the copies the stream's bytes from `begin` to `end`
