@@ -96,11 +96,12 @@ class WebSocket:
 
 class SiteServer:
     """The site's folder served on 127.0.0.1 at a free port, as
-    `python3 -m http.server` serves it."""
+    `python3 -m http.server` serves it (at `port` if given: a site that
+    comes back where it was)."""
 
-    def __init__(self, folder):
+    def __init__(self, folder, port=0):
         handler = functools.partial(QuietHandler, directory=folder)
-        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
         self.port = self.server.server_address[1]
         self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
         self.thread.start()

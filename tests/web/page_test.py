@@ -656,6 +656,9 @@ def scenario_offline(run):
     if errors:
         raise Failure(f"the page cannot be installed: {errors}")
 
+    # No network: the server gone, and the page's offline.
+    port = run.server.port
+    run.server.close()
     run.browser.send("Network.enable")
     run.browser.send("Network.emulateNetworkConditions", OFFLINE)
     run.open("file=examples/gauss.fx")
@@ -665,6 +668,7 @@ def scenario_offline(run):
     print(f"offline: kept as {first}, installable; without the network the page opened gauss.fx and drew it")
 
     # A new build: other bytes in a file and so another name of the cache.
+    run.server = cdp.SiteServer(copy, port)
     run.browser.send("Network.emulateNetworkConditions", ONLINE)
     with open(os.path.join(copy, "page.css"), "a") as file:
         file.write("/* built anew */\n")
