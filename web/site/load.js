@@ -19,11 +19,12 @@
         (total > 0 ? ' of ' + Math.round(total / 1024) + ' KB' : '');
   }
 
-  // The code's bytes as they come. A length the server gives for what it
+  // The code's bytes as they come (the page asked for them as soon as it
+  // was read: this takes that answer). A length the server gives for what it
   // compressed counts other bytes than those read here: the bar then only
   // shows that it loads.
   function fetchCode() {
-    return fetch(CODE).then(function (response) {
+    return fetch(CODE, { credentials: 'same-origin' }).then(function (response) {
       if (!response.ok) throw new Error(CODE + ': ' + response.status + ' ' + response.statusText);
       var length = Number(response.headers.get('Content-Length')) || 0;
       var total = response.headers.get('Content-Encoding') ? 0 : length;
