@@ -623,10 +623,11 @@ def scenario_loading(run):
         if (status && status.textContent) window.statusSeen.push(status.textContent);
       }).observe(document, {subtree: true, childList: true, characterData: true});"""})
     run.open()
-    code = [e["params"]["response"] for e in run.browser.events if e.get("method") == "Network.responseReceived"
-            and e["params"]["response"]["url"].endswith("/zerlin.wasm")]
-    if not code or code[0]["headers"].get("Content-Encoding", code[0]["headers"].get("content-encoding")) != "gzip":
-        raise Failure("the program's code did not come compressed")
+    # The code's bytes as they came over the network and as read.
+    sizes = run.browser.evaluate("(e => e && [e.encodedBodySize, e.decodedBodySize])(performance.getEntriesByType("
+                                 "'resource').find(e => e.name.endsWith('/zerlin.wasm')))")
+    if not sizes or not 0 < sizes[0] < sizes[1] / 1.5:
+        raise Failure(f"the program's code did not come compressed (bytes sent, read): {sizes}")
     seen = run.browser.evaluate("window.statusSeen")
     progress = [text for text in seen if text.startswith("Loading the program… ") and " 0 KB" not in text]
     if len(progress) < 2:
@@ -635,7 +636,8 @@ def scenario_loading(run):
         raise Failure("the progress bar is still shown after the program started")
     run.browser.send("Network.emulateNetworkConditions", ONLINE)
     run.compare("loading", run.screen(), run.headless("loading", ""))
-    print(f"loading: {compressed} files with gzip copies, the code sent compressed; shown while loading:"
+    print(f"loading: {compressed} files with gzip copies, the code sent as {sizes[0]} bytes for {sizes[1]};"
+          " shown while loading:"
           f" {progress[0]!r} .. {progress[-1]!r}")
 
 
