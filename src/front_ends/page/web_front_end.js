@@ -123,7 +123,7 @@ var ZerlinPageLibrary = {
     },
 
     // A sleeping program is woken at once, in the task of the event that
-    // came: a task of its own would wait behind the browser's next frame.
+    // came: a task of its own may wait until the browser has drawn a frame.
     // The program runs until it waits again or yields to the page (once a
     // frame while it is busy).
     wake: function() {
