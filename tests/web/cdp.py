@@ -96,11 +96,12 @@ class WebSocket:
 
 class SiteServer:
     """The site's folder served on 127.0.0.1 at a free port, as
-    `python3 -m http.server` serves it."""
+    `python3 -m http.server` serves it (at `port` if given: a site that
+    comes back where it was)."""
 
-    def __init__(self, folder):
+    def __init__(self, folder, port=0):
         handler = functools.partial(QuietHandler, directory=folder)
-        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
         self.port = self.server.server_address[1]
         self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
         self.thread.start()
@@ -114,7 +115,8 @@ class SiteServer:
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, ".wasm": "application/wasm"}
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, ".wasm": "application/wasm",
+                      ".webmanifest": "application/manifest+json"}
 
     def log_message(self, *args):
         pass
@@ -123,6 +125,23 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
         # Every load fetches the page afresh, as a first visit would.
         self.send_header("Cache-Control", "no-store")
         super().end_headers()
+
+    def send_head(self):
+        """A file's .gz made when the site was built, sent compressed to a
+        browser that takes gzip, as a server set up as the README says
+        sends it."""
+        path = self.translate_path(self.path)
+        accepted = self.headers.get("Accept-Encoding", "")
+        if "gzip" not in accepted or not os.path.isfile(path) or not os.path.isfile(path + ".gz"):
+            return super().send_head()
+        file = open(path + ".gz", "rb")
+        self.send_response(200)
+        self.send_header("Content-Type", self.guess_type(path))
+        self.send_header("Content-Encoding", "gzip")
+        self.send_header("Vary", "Accept-Encoding")
+        self.send_header("Content-Length", str(os.fstat(file.fileno()).st_size))
+        self.end_headers()
+        return file
 
 
 class Browser:

@@ -21,6 +21,7 @@ fpdialogue, fit, touch."""
 
 import argparse
 import base64
+import gzip
 import json
 import os
 import shutil
@@ -693,9 +694,188 @@ def scenario_touch(run):
     run.compare("touch-submenu", run.screen(), run.headless("touch-submenu", script))
 
 
-SCENARIOS = {"fit": scenario_fit, "touch": scenario_touch, "menus": scenario_menus, "stop": scenario_stop, "hardcopy": scenario_hardcopy,
-             "screen": scenario_screen, "japanese": scenario_japanese, "file": scenario_file,
-             "mouse": scenario_mouse, "fpdialogue": scenario_fpdialogue}
+def scenario_quick(run):
+    """A key reaches the waiting program in the task the browser hands it
+    to the page: when the key's event has been handled, the program has
+    taken the key and waits again, with the screen it leads to. Four hard
+    copies in a row: each copy's picture is made once, from the part of the
+    stream that copy wrote, equal to escp2png's page of it; the latest three
+    are shown, the first let go."""
+    run.open()
+    taken = run.browser.evaluate("""(() => {
+      const page = Module.zerlinPage;
+      const waits = page.waitCount;
+      page.input.dispatchEvent(new KeyboardEvent('keydown', {key: 'ArrowDown', code: 'ArrowDown', bubbles: true,
+                                                             cancelable: true}));
+      return [page.events.length, page.waitCount - waits];
+    })()""")
+    if taken[0] != 0 or taken[1] < 1:
+        raise Failure(f"the key was not taken within its own event (events left, waits since): {taken}")
+    run.compare("quick-key", run.screen(), run.headless("quick-key", "{Down}"))
+    print("quick: a key is taken by the program within the event that brought it")
+
+    run.type(["Up"])
+    run.browser.evaluate("""(() => {
+      const page = Module.zerlinPage;
+      const picture = page.pictureCopies;
+      window.pictured = [];
+      page.pictureCopies = function(place, begin, end) { window.pictured.push([begin, end]); picture(place, begin, end); };
+    })()""")
+    # After a hard copy the marker is back on Name.
+    keys = NAME + TO_DRAW_FROM_NAME + ["Enter"] + (TO_HARDCOPY_FROM_DRAW + ["Enter"] + TO_DRAW_FROM_NAME) * 3
+    keys += TO_HARDCOPY_FROM_DRAW + ["Enter"]
+    run.type(keys)
+    run.browser.wait_for("!Module.zerlinPage.printerChanged && document.querySelectorAll('.zerlin-printout-picture')"
+                         ".length > 0")
+    stream_path = os.path.join(run.out, "quick-headless.prn")
+    run.headless("quick-hardcopies", headless_script(["Down", "Up"] + keys), printer=stream_path)
+    picture_path = os.path.join(run.out, "quick-escp2png.png")
+    subprocess.run([run.options.escp2png, stream_path, picture_path], check=True)
+    length = os.path.getsize(stream_path)
+    pictured = run.browser.evaluate("window.pictured")
+    if len(pictured) != 4 or pictured[0][0] != 0 or pictured[-1][1] != length or any(
+            a[1] != b[0] for a, b in zip(pictured, pictured[1:])):
+        raise Failure(f"the copies' pictures were not made once each from their parts of the {length} bytes:"
+                      f" {pictured}")
+    shown = run.browser.evaluate("[...document.querySelectorAll('.zerlin-printout-picture')].map(c => c.dataset.copy)")
+    if shown != ["4", "3", "2"]:
+        raise Failure(f"the pictures shown are of copies {shown}, not of the latest three (4, 3, 2)")
+    for copy in (2, 4):
+        grey, width, height = cdp.decode_png(picture_path.replace(".png", f"-{copy}.png"))
+        page_grey = base64.b64decode(run.browser.evaluate(
+            "(() => { const c = document.querySelector('.zerlin-printout-picture[data-copy=\"%d\"]');"
+            " const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;"
+            " const g = new Uint8Array(c.width * c.height); for (let i = 0; i < g.length; ++i) g[i] = d[4 * i];"
+            " let t = ''; for (let i = 0; i < g.length; i += 0x8000) t += String.fromCharCode.apply(null,"
+            " g.subarray(i, i + 0x8000)); return btoa(t); })()" % copy))
+        if page_grey != grey:
+            size = run.browser.evaluate("(c => [c.width, c.height])(document.querySelector("
+                                        "'.zerlin-printout-picture[data-copy=\"%d\"]'))" % copy)
+            raise Failure(f"the page's picture of copy {copy} ({size}) is not escp2png's page {copy}"
+                          f" ({width} x {height})")
+    print(f"quick: four hard copies pictured once each from their parts of the stream ({length} bytes),"
+          " the latest three shown as escp2png draws them")
+
+
+# DevTools' "Fast 3G": 562.5 ms a request, 180,000 bytes a second down.
+FAST_3G = {"offline": False, "latency": 562.5, "downloadThroughput": 180000, "uploadThroughput": 84375}
+ONLINE = {"offline": False, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1}
+OFFLINE = {"offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1}
+# The service worker's cache once it holds every file it keeps: its name.
+KEPT = """(async () => {
+  const names = (await caches.keys()).filter(name => name.startsWith('zerlin-'));
+  if (names.length !== 1 || !navigator.serviceWorker.controller) return null;
+  const kept = await (await caches.open(names[0])).keys();
+  return kept.length >= 10 ? names[0] : null;
+})()"""
+
+
+def wait_kept(run, other_than=None):
+    deadline = time.monotonic() + 60
+    while time.monotonic() < deadline:
+        name = run.browser.evaluate(KEPT, await_promise=True)
+        if name and name != other_than:
+            return name
+        time.sleep(0.1)
+    raise Failure("the service worker did not keep the page's files" + (" anew" if other_than else ""))
+
+
+def scenario_loading(run):
+    """The page on a slow network ("Fast 3G"), sent compressed: each file's
+    .gz is the file, the program's code comes compressed, the page shows how
+    much of it has come while it loads, and the first screen is the
+    program's."""
+    site = os.path.abspath(run.options.site)
+    compressed = 0
+    for folder, _, names in os.walk(site):
+        for name in names:
+            if name.endswith(".gz"):
+                with open(os.path.join(folder, name), "rb") as packed, open(os.path.join(folder, name[:-3]), "rb") as plain:
+                    if gzip.decompress(packed.read()) != plain.read():
+                        raise Failure(f"{name} is not {name[:-3]} compressed")
+                compressed += 1
+    if not os.path.exists(os.path.join(site, "zerlin.wasm.gz")):
+        raise Failure("the program's code has no compressed copy")
+    run.browser.send("Network.enable")
+    run.browser.send("Network.emulateNetworkConditions", FAST_3G)
+    run.browser.send("Page.addScriptToEvaluateOnNewDocument", {"source": """
+      window.statusSeen = [];
+      new MutationObserver(() => {
+        const status = document.getElementById('zerlin-status');
+        if (status && status.textContent) window.statusSeen.push(status.textContent);
+      }).observe(document, {subtree: true, childList: true, characterData: true});"""})
+    run.open()
+    # The code's bytes as they came over the network and as read.
+    sizes = run.browser.evaluate("(e => e && [e.encodedBodySize, e.decodedBodySize])(performance.getEntriesByType("
+                                 "'resource').find(e => e.name.endsWith('/zerlin.wasm')))")
+    if not sizes or not 0 < sizes[0] < sizes[1] / 1.5:
+        raise Failure(f"the program's code did not come compressed (bytes sent, read): {sizes}")
+    seen = run.browser.evaluate("window.statusSeen")
+    progress = [text for text in seen if text.startswith("Loading the program… ") and " 0 KB" not in text]
+    if len(progress) < 2:
+        raise Failure(f"no progress was shown while the code loaded: {seen}")
+    if not run.browser.evaluate("document.getElementById('zerlin-progress').hidden"):
+        raise Failure("the progress bar is still shown after the program started")
+    run.browser.send("Network.emulateNetworkConditions", ONLINE)
+    run.compare("loading", run.screen(), run.headless("loading", ""))
+    print(f"loading: {compressed} files with gzip copies, the code sent as {sizes[0]} bytes for {sizes[1]};"
+          " shown while loading:"
+          f" {progress[0]!r} .. {progress[-1]!r}")
+
+
+def scenario_offline(run):
+    """A page opened once is kept by its service worker: the manifest makes
+    it installable, and with the network gone it opens and draws as
+    before. A site built anew replaces the kept files at the next load."""
+    copy = os.path.join(run.out, "site")
+    shutil.copytree(run.options.site, copy)
+    run.server.close()
+    run.server = cdp.SiteServer(copy)
+    run.open()
+    first = wait_kept(run)
+    manifest = run.browser.send("Page.getAppManifest")
+    if manifest.get("errors") or "Zerlin" not in manifest.get("data", ""):
+        raise Failure(f"the manifest is not read: {manifest}")
+    errors = run.browser.send("Page.getInstallabilityErrors").get("installabilityErrors", [])
+    if errors:
+        raise Failure(f"the page cannot be installed: {errors}")
+
+    # No network: the server gone, and the page's offline.
+    port = run.server.port
+    run.server.close()
+    run.browser.send("Network.enable")
+    run.browser.send("Network.emulateNetworkConditions", OFFLINE)
+    run.open("file=examples/gauss.fx")
+    keys = NAME + TO_DRAW_FROM_NAME + ["Enter"]
+    run.type(keys)
+    run.compare("offline", run.screen(), run.headless("offline", headless_script(keys), ["gauss.fx"], cwd=EXAMPLES))
+    print(f"offline: kept as {first}, installable; without the network the page opened gauss.fx and drew it")
+
+    # A new build: other bytes in a file and so another name of the cache.
+    run.server = cdp.SiteServer(copy, port)
+    run.browser.send("Network.emulateNetworkConditions", ONLINE)
+    with open(os.path.join(copy, "page.css"), "a") as file:
+        file.write("/* built anew */\n")
+    worker = os.path.join(copy, "service-worker.js")
+    with open(worker) as file:
+        text = file.read()
+    with open(worker, "w") as file:
+        file.write(text.replace(first, first + "-new"))
+    for name in ("page.css.gz", "service-worker.js.gz"):
+        os.remove(os.path.join(copy, name))
+    run.open()
+    second = wait_kept(run, other_than=first)
+    styles = run.browser.evaluate(f"(async () => await (await (await caches.open('{second}')).match('page.css')).text())()",
+                                  await_promise=True)
+    if "built anew" not in styles:
+        raise Failure("the new version's files were not kept")
+    print(f"offline: the site built anew is kept as {second}, the old cache gone")
+
+
+SCENARIOS = {"fit": scenario_fit, "touch": scenario_touch, "menus": scenario_menus, "stop": scenario_stop,
+             "hardcopy": scenario_hardcopy, "screen": scenario_screen, "japanese": scenario_japanese, "file": scenario_file,
+             "mouse": scenario_mouse, "fpdialogue": scenario_fpdialogue, "quick": scenario_quick,
+             "loading": scenario_loading, "offline": scenario_offline}
 
 
 def main():

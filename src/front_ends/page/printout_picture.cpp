@@ -13,7 +13,7 @@
 
 namespace {
 
-// Each copy's picture, in full, until the next stream is looked at.
+// Each copy's picture, in full, until the page has taken them.
 class PictureSink final : public escp_stream::PageSink {
  public:
   struct Picture {
@@ -23,6 +23,8 @@ class PictureSink final : public escp_stream::PageSink {
   };
 
   bool BeginPage(size_t, const escp_stream::Page& page) override {
+    skipping = page.startOffset < firstPictured;
+    if (skipping) return true;
     pictures.emplace_back();
     Picture& picture = pictures.back();
     picture.widthPx = page.WidthPx();
@@ -31,6 +33,7 @@ class PictureSink final : public escp_stream::PageSink {
     return true;
   }
   bool WriteRow(const uint8_t* row) override {
+    if (skipping) return true;
     Picture& picture = pictures.back();
     picture.grey.insert(picture.grey.end(), row, row + picture.widthPx);
     return true;
@@ -38,6 +41,10 @@ class PictureSink final : public escp_stream::PageSink {
   bool EndPage() override { return true; }
 
   std::vector<Picture> pictures;
+  // Pages that begin before this offset of the stream are read, for where
+  // on the paper the later ones fall, but not pictured.
+  size_t firstPictured{0};
+  bool skipping{false};
 };
 
 // The stream looked at last: its pictures, or none and why.
@@ -57,12 +64,15 @@ const PictureSink::Picture* PictureOf(int copy) {
 
 extern "C" {
 
-// How many copies the `length` bytes of stream at `bytes` print, each a
-// picture the page then reads. A stream the printer would not print as the
-// hard copy gives no picture, and zerlin_page_printout_error says where.
-EMSCRIPTEN_KEEPALIVE int zerlin_page_printout_pictures(const uint8_t* bytes, int length) {
+// How many copies the `length` bytes of stream at `bytes` print from offset
+// `firstPictured` on, each a picture the page then reads; the bytes before
+// are the copy printed before them, which places them on the paper. A
+// stream the printer would not print as the hard copy gives no picture, and
+// zerlin_page_printout_error says where.
+EMSCRIPTEN_KEEPALIVE int zerlin_page_printout_pictures(const uint8_t* bytes, int length, int firstPictured) {
   using namespace escp_stream;
   printout = Printout{};
+  printout.sink.firstPictured = firstPictured > 0 ? static_cast<size_t>(firstPictured) : 0;
   StreamReader reader(bytes, length > 0 ? static_cast<size_t>(length) : 0);
   Layout layout;
   size_t faultOffset = 0;
@@ -78,6 +88,10 @@ EMSCRIPTEN_KEEPALIVE int zerlin_page_printout_pictures(const uint8_t* bytes, int
   }
   return static_cast<int>(printout.sink.pictures.size());
 }
+
+// The pictures are let go once the page has them: the next stream's take
+// their memory.
+EMSCRIPTEN_KEEPALIVE void zerlin_page_printout_release() { printout = Printout{}; }
 
 EMSCRIPTEN_KEEPALIVE const char* zerlin_page_printout_error() { return printout.error.c_str(); }
 

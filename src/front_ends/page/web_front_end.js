@@ -51,6 +51,11 @@ var ZerlinPageLibrary = {
     canvasAfterInput: null,
     inputTaken: false,
     yieldCount: 0,
+    // How often an event woke the sleeping program (in the event's own
+    // task), and when it last did; when the printout was last offered.
+    wakeCount: 0,
+    wokenMs: -1,
+    printoutMs: -1,
     tones: [],
 
     screen: null,
@@ -80,6 +85,14 @@ var ZerlinPageLibrary = {
 
     printerBytes: null,
     printerLength: 0,
+    // How much of the stream has its pictures (and where the last part
+    // pictured began), how many copies were pictured, and the pictures
+    // shown (the oldest first; at most PRINTOUT_PICTURES).
+    printerContext: 0,
+    printerPictured: 0,
+    printoutCopies: 0,
+    printoutPictures: [],
+    PRINTOUT_PICTURES: 3,
     printerChanged: false,
     printerUrl: null,
     noteTimer: null,
@@ -108,11 +121,24 @@ var ZerlinPageLibrary = {
       } else {
         page.events.push(event);
       }
-      if (page.waiter) {
-        var waiter = page.waiter;
-        page.waiter = null;
-        page.soon(waiter);
-      }
+      page.wake();
+    },
+
+    // A sleeping program is woken at once, in the task of the event that
+    // came: a task of its own may wait until the browser has drawn a frame.
+    // The program runs until it waits again or yields to the page (once a
+    // frame while it is busy).
+    wake: function() {
+      var page = ZerlinPage;
+      if (!page.waiter) return;
+      var waiter = page.waiter;
+      page.waiter = null;
+      ++page.wakeCount;
+      // What the program printed before it slept is pictured first, so that
+      // each copy is looked at by itself.
+      if (page.printerChanged) page.offerPrintout();
+      page.wokenMs = performance.now();
+      waiter();
     },
 
     element: function(id, tag, parent) {
@@ -474,11 +500,7 @@ var ZerlinPageLibrary = {
       // once, while the page is still there, to end its run.
       window.addEventListener('pagehide', function() {
         page.events.push({ kind: page.QUIT });
-        if (page.waiter) {
-          var waiter = page.waiter;
-          page.waiter = null;
-          waiter();
-        }
+        page.wake();
       });
     },
 
@@ -510,7 +532,11 @@ var ZerlinPageLibrary = {
         open: function(stream) {
           // O_TRUNC: the run's first hard copy makes the stream anew; later
           // ones follow it.
-          if (stream.flags & 512) page.printerLength = 0;
+          if (stream.flags & 512) {
+            page.printerLength = 0;
+            page.printerPictured = 0;
+            page.printerContext = 0;
+          }
           page.printerChanged = true;
         },
         close: function() {},
@@ -535,49 +561,81 @@ var ZerlinPageLibrary = {
       }
     },
 
-    // The stream so far as a download, and a picture of the paper it prints.
+    // The stream so far as a download, and pictures of the paper the
+    // latest copies print. Each copy's picture is made once, from the part
+    // of the stream written since the last look (every hard copy begins by
+    // resetting the printer); the pictures of copies no longer shown are let
+    // go.
     offerPrintout: function() {
       var page = ZerlinPage;
       page.printerChanged = false;
       var place = page.element('zerlin-printout', 'div');
-      place.textContent = '';
-      if (page.printerLength === 0) return;
-      var bytes = page.printerBytes.slice(0, page.printerLength);
+      var title = document.getElementById('zerlin-printout-title');
+      if (page.printerLength === 0) {
+        place.textContent = '';
+        return;
+      }
+      if (!title) {
+        place.textContent = '';
+        title = document.createElement('p');
+        title.id = 'zerlin-printout-title';
+        place.appendChild(title);
+      }
       if (page.printerUrl) URL.revokeObjectURL(page.printerUrl);
-      page.printerUrl = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+      page.printerUrl = URL.createObjectURL(new Blob([page.printerBytes.subarray(0, page.printerLength)],
+                                                     { type: 'application/octet-stream' }));
       var link = document.createElement('a');
       link.id = 'zerlin-printout-link';
       link.href = page.printerUrl;
       link.download = page.PRINTOUT_NAME;
       link.textContent = page.PRINTOUT_NAME;
-      var title = document.createElement('p');
+      title.textContent = '';
       title.appendChild(document.createTextNode('Hard copy: '));
       title.appendChild(link);
-      title.appendChild(document.createTextNode(' (' + bytes.length + ' bytes of ESC/P for a 24-pin printer)'));
-      place.appendChild(title);
+      title.appendChild(document.createTextNode(' (' + page.printerLength + ' bytes of ESC/P for a 24-pin printer)'));
 
-      var address = _malloc(bytes.length);
-      HEAPU8.set(bytes, address);
-      var pageCount = _zerlin_page_printout_pictures(address, bytes.length);
+      var problem = document.getElementById('zerlin-printout-problem');
+      if (problem) problem.remove();
+      if (page.printerLength > page.printerPictured) {
+        page.pictureCopies(place, page.printerPictured, page.printerLength);
+        page.printerContext = page.printerPictured;
+        page.printerPictured = page.printerLength;
+      }
+      page.printoutMs = performance.now();
+    },
+
+    // The pictures of the copies the stream's bytes from `begin` to `end`
+    // print, placed first (the latest first); the oldest beyond
+    // PRINTOUT_PICTURES are taken away. The part pictured before is read
+    // with them, not pictured again: it places them on the paper.
+    pictureCopies: function(place, begin, end) {
+      var page = ZerlinPage;
+      var from = Math.min(page.printerContext, begin);
+      var length = end - from;
+      var address = _malloc(length);
+      HEAPU8.set(page.printerBytes.subarray(from, end), address);
+      var pageCount = _zerlin_page_printout_pictures(address, length, begin - from);
       _free(address);
       if (pageCount === 0) {
         var problem = document.createElement('p');
+        problem.id = 'zerlin-printout-problem';
         var why = UTF8ToString(_zerlin_page_printout_error());
         problem.textContent = why ? 'No picture of the paper: ' + why : 'No page was printed.';
         place.appendChild(problem);
         return;
       }
-      // One picture for each copy, the latest first.
-      for (var index = pageCount - 1; index >= 0; --index) {
+      var title = document.getElementById('zerlin-printout-title');
+      for (var index = 0; index < pageCount; ++index) {
         var widthPx = _zerlin_page_printout_width(index);
         var heightPx = _zerlin_page_printout_height(index);
         var grey = _zerlin_page_printout_grey(index);
+        var copy = ++page.printoutCopies;
         var preview = document.createElement('canvas');
         preview.className = 'zerlin-printout-picture';
-        preview.dataset.copy = String(index + 1);
+        preview.dataset.copy = String(copy);
         preview.width = widthPx;
         preview.height = heightPx;
-        preview.title = 'copy ' + (index + 1) + ' as the printer would print it';
+        preview.title = 'copy ' + copy + ' as the printer would print it';
         var previewContext = preview.getContext('2d');
         var image = previewContext.createImageData(widthPx, heightPx);
         var source = HEAPU8.subarray(grey, grey + widthPx * heightPx);
@@ -587,8 +645,18 @@ var ZerlinPageLibrary = {
           target[j + 3] = 255;
         }
         previewContext.putImageData(image, 0, 0);
-        place.appendChild(preview);
+        title.after(preview);
+        page.printoutPictures.push(preview);
       }
+      _zerlin_page_printout_release();
+      while (page.printoutPictures.length > page.PRINTOUT_PICTURES) page.dropPicture(page.printoutPictures.shift());
+    },
+
+    // A canvas of no size keeps no pixels.
+    dropPicture: function(canvas) {
+      canvas.width = 0;
+      canvas.height = 0;
+      canvas.remove();
     },
 
     // Files of the program's folder and when they last changed, so that a

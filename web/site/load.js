@@ -1,0 +1,71 @@
+// Loads the program's code with a progress bar under the screen (the code is
+// most of what the page loads: on a slow network it takes seconds), and has
+// the page's files kept by the service worker, so that the page opens again
+// without the network and can be installed as an app.
+(function () {
+  'use strict';
+
+  var CODE = 'zerlin.wasm';
+  var status = document.getElementById('zerlin-status');
+  var bar = document.getElementById('zerlin-progress');
+
+  function show(received, total) {
+    var kilobytes = Math.round(received / 1024);
+    if (total > 0) {
+      bar.max = total;
+      bar.value = Math.min(received, total);
+    }
+    status.textContent = 'Loading the program… ' + kilobytes + ' KB' +
+        (total > 0 ? ' of ' + Math.round(total / 1024) + ' KB' : '');
+  }
+
+  // The code's bytes as they come (the page asked for them as soon as it
+  // was read: this takes that answer). A length the server gives for what it
+  // compressed counts other bytes than those read here: the bar then only
+  // shows that it loads.
+  function fetchCode() {
+    return fetch(CODE, { credentials: 'same-origin' }).then(function (response) {
+      if (!response.ok) throw new Error(CODE + ': ' + response.status + ' ' + response.statusText);
+      var length = Number(response.headers.get('Content-Length')) || 0;
+      var total = response.headers.get('Content-Encoding') ? 0 : length;
+      if (!response.body || !response.body.getReader) return response.arrayBuffer();
+      var reader = response.body.getReader();
+      var parts = [];
+      var received = 0;
+      function next() {
+        return reader.read().then(function (step) {
+          if (step.done) return new Blob(parts).arrayBuffer();
+          parts.push(step.value);
+          received += step.value.length;
+          show(received, total);
+          return next();
+        });
+      }
+      return next();
+    });
+  }
+
+  var code = fetchCode();
+  window.Module.instantiateWasm = function (imports, done) {
+    code.then(function (bytes) {
+      return WebAssembly.instantiate(bytes, imports);
+    }).then(function (made) {
+      bar.hidden = true;
+      done(made.instance, made.module);
+      // The files are fetched for keeping once the program runs, so that
+      // they do not share the network with the first load.
+      keep();
+    }).catch(function (error) {
+      bar.hidden = true;
+      status.textContent = 'The program could not be loaded (' + error.message + '). Reload the page to try again.';
+    });
+    return {};
+  };
+
+  function keep() {
+    if (!('serviceWorker' in navigator)) return;
+    navigator.serviceWorker.register('service-worker.js').catch(function (error) {
+      console.warn('zerlin: the page cannot be kept for use offline: ' + error);
+    });
+  }
+})();
