@@ -20,6 +20,7 @@
 #include "platform/internal/cursor_shape.h"
 #include "screen/framebuffer.h"
 #include "platform/internal/front_end.h"
+#include "platform/internal/platform_internal.h"
 #include "front_ends/front_ends.h"
 #include "screen/palette.h"
 #include "platform/internal/pointer_shape.h"
@@ -278,6 +279,17 @@ EMSCRIPTEN_KEEPALIVE const char* zerlin_page_facts() {
   return facts.c_str();
 }
 
+// The definition as F2 saves it, written by the program's own writer to
+// `path` of the page's files (the page reads it back for a link). Returns
+// the empty text when it was written, else why not (UTF-8).
+EMSCRIPTEN_KEEPALIVE const char* zerlin_page_write_definition(const char* path) {
+  static std::string report;
+  report.clear();
+  if (!platform::SaveDefinitionNow(path, report)) return report.empty() ? "no definition yet" : report.c_str();
+  report.clear();
+  return report.c_str();
+}
+
 EMSCRIPTEN_KEEPALIVE char* zerlin_page_key_name() { return keyName; }
 EMSCRIPTEN_KEEPALIVE char* zerlin_page_key_code() { return keyCode; }
 EMSCRIPTEN_KEEPALIVE int zerlin_page_key_name_bytes() { return sizeof keyName; }
@@ -299,6 +311,7 @@ EMSCRIPTEN_KEEPALIVE int zerlin_page_classify_key(int control, int alt, int shif
     case PageCommand::None:
       break;
   }
+  if (BrowserKeepsKey(keyName, keyCode, modifiers)) return platform::kAnswerNotTheProgramsKey;
   const KeyBytes bytes = KeyBytesForKeyDown(keyName, keyCode, modifiers);
   switch (bytes.kind) {
     case KeyBytes::Kind::Byte:

@@ -454,7 +454,8 @@ var ZerlinPageLibrary = {
       screen.addEventListener('mousedown', page.onPointerDown);
       window.addEventListener('mouseup', page.onPointerUp);
       screen.addEventListener('wheel', page.onWheel, { passive: false });
-      screen.addEventListener('contextmenu', function(event) { event.preventDefault(); });
+      // The program has no use for the right button: the browser's context
+      // menu stays (to save or copy the picture).
       window.addEventListener('resize', page.layout);
       document.addEventListener('fullscreenchange', page.layout);
       // Leaving the page (or reloading it) is Quit: the program is woken at
@@ -793,7 +794,10 @@ var ZerlinPageLibrary = {
   zerlin_page_note: function(text) {
     var page = ZerlinPage;
     var offered = page.offerSavedFiles();
-    page.note(UTF8ToString(text) + (offered.length ? ' (downloaded: ' + offered.join(', ') + ')' : ''));
+    // A file is named as the user finds it: by its download's name, not by
+    // the program's folder on the page.
+    var shown = UTF8ToString(text).split(FS.cwd() + '/').join('');
+    page.note(shown + (offered.length ? ' (downloaded: ' + offered.join(', ') + ')' : ''));
   },
 
   zerlin_page_close__deps: ['$ZerlinPage'],
