@@ -592,8 +592,25 @@ def scenario_behave(run):
     run.browser.wait_for(IDLE)
     run.compare("behave-tab", run.screen(), run.headless("behave-tab", ""))
 
-    # F2's note names the file by its download's name.
+    # The screen's text for screen readers, and the Name in the title,
+    # follow what the program shows.
+    text = "Module.zerlinPage.textRows.map(r => r.textContent)"
+    rows = run.browser.evaluate(text)
+    if len(rows) != 30 or not any("図を描く" in row for row in rows) or any("Name  w" in row for row in rows):
+        raise Failure(f"the screen's text is not the console's 30 rows: {rows}")
+    if run.browser.evaluate("document.title") != "Zerlin":
+        raise Failure("the title is not the program's before a Name is set")
     run.type(NAME)
+    rows = run.browser.evaluate(text)
+    title = run.browser.evaluate("document.title")
+    if not any(row.startswith("*Name") and row.endswith(" w") for row in rows) or title != "w – Zerlin":
+        raise Failure(f"the screen's text or the title do not show the Name: {title!r}, {rows}")
+    hidden = run.browser.evaluate("(() => { const r = document.getElementById('zerlin-screen-text')"
+                                  ".getBoundingClientRect(); return r.width <= 1 && r.height <= 1; })()")
+    if not hidden:
+        raise Failure("the screen's text is seen on the page")
+
+    # F2's note names the file by its download's name.
     run.press("F2")
     run.wait_download(".fx")
     note = run.browser.wait_for("document.getElementById('zerlin-note').textContent")

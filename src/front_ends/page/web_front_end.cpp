@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "platform/internal/cursor_shape.h"
+#include "screen/console_device.h"
+#include "screen/cp932.h"
 #include "screen/framebuffer.h"
 #include "platform/internal/front_end.h"
 #include "platform/internal/platform_internal.h"
@@ -41,6 +43,8 @@ void zerlin_page_yield();
 void zerlin_page_tone(int frequencyHz, int durationMs);
 void zerlin_page_move_pointer(int xPx, int yPx);
 void zerlin_page_note(const char* utf8Text);
+void zerlin_page_text(const char* utf8Rows);
+void zerlin_page_title(const char* utf8Name);
 void zerlin_page_close();
 }
 
@@ -137,6 +141,25 @@ class PageFrontEnd final : public FrontEnd {
     }
     zerlin_page_overlay(overlay.cursorVisible, overlay.cursorColumn, overlay.cursorRow, overlay.pointerVisible,
                         overlay.pointerXPx, overlay.pointerYPx);
+    // The console's rows as text, for screen readers: handed over only
+    // when the text changed.
+    if (!textShownOnce_ || console_device::TextVersion() != textVersion_) {
+      textShownOnce_ = true;
+      textVersion_ = console_device::TextVersion();
+      std::string rows;
+      for (int row = 0; row < console_device::kRows; ++row) {
+        if (row > 0) rows += '\n';
+        rows += cp932::ToUtf8(console_device::RowText(row));
+      }
+      zerlin_page_text(rows.c_str());
+    }
+    // The page's title shows the Name.
+    std::string name = DefinitionName();
+    if (!nameShownOnce_ || name != name_) {
+      nameShownOnce_ = true;
+      name_ = std::move(name);
+      zerlin_page_title(name_.c_str());
+    }
   }
 
   // The program sleeps until the page has an event or the time is up: the
@@ -217,6 +240,10 @@ class PageFrontEnd final : public FrontEnd {
   std::array<uint8_t, kPixelCount> shown_{};
   std::array<uint32_t, kPixelCount> canvas_{};
   bool shownOnce_{false};
+  bool textShownOnce_{false};
+  uint32_t textVersion_{0};
+  bool nameShownOnce_{false};
+  std::string name_;
   double lastYieldMs_{0.0};
 };
 
