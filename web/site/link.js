@@ -105,6 +105,16 @@
   document.addEventListener('DOMContentLoaded', function () {
     var button = document.getElementById('zerlin-link');
     if (button) button.addEventListener('click', function () { ZerlinLink.putInAddress(); });
+    // The page's own anchors scroll without taking the definition out of
+    // the address.
+    document.querySelectorAll('a[href^="#"]').forEach(function (anchor) {
+      anchor.addEventListener('click', function (event) {
+        var target = document.getElementById(anchor.getAttribute('href').slice(1));
+        if (!target) return;
+        event.preventDefault();
+        target.scrollIntoView();
+      });
+    });
   });
   // The key for the link, which the program does not use; the browser's
   // own keys stay the browser's.
