@@ -695,7 +695,7 @@ def definition_of_link(address):
 
 def scenario_link(run):
     """The Link button puts into the address the definition a headless run
-    saves; opening the address starts with it; F8
+    saves; opening the address starts with it, &draw=1 draws it at once; F8
     does what the button does; a damaged link says so and starts with the
     built-in definition; ?embed=1 shows only the screen, fitted to its
     frame."""
@@ -731,6 +731,17 @@ def scenario_link(run):
     with open(expected_path, "rb") as file:
         if definition_of_link(changed) != file.read():
             raise Failure("F8 did not put the changed definition into the address")
+
+    # &draw=1 draws it at once, with the Name the link carries.
+    if "name=w" not in address:
+        raise Failure(f"the link does not carry the Name: {address}")
+    run.browser.open("about:blank")
+    run.browser.open(address.replace("#", "#draw=1&"))
+    run.browser.wait_for("window.ZerlinLink && ZerlinLink.drawn", timeout=30)
+    run.browser.wait_for(IDLE)
+    drawn_keys = NAME + TO_DRAW_FROM_NAME + ["Enter"]
+    run.compare("link-drawn", run.live_screen(), run.headless("link-drawn", headless_script(drawn_keys), ["LINK.FX"],
+                                                               cwd=folder), BELOW_TITLE)
 
     # A damaged link.
     run.browser.open("about:blank")

@@ -3,7 +3,8 @@
 // (#def=, the text compressed with deflate and written in base64url), so
 // that copying the address shares it; nothing goes to a server. A page
 // opened with such an address starts with that definition as if read from a
-// file. ?embed=1 shows only the screen, for a frame in another page.
+// file, and with &draw=1 draws it at once (the Name goes with it, &name=).
+// ?embed=1 shows only the screen, for a frame in another page.
 (function () {
   'use strict';
 
@@ -11,6 +12,8 @@
   // Where the program writes the definition for the link, in the page's files.
   var WRITTEN_PATH = '/tmp/zerlin-link.fx';
   var LINK_KEY = 'F8';
+  // Draw is this many entries below the Name, where the marker starts.
+  var DRAW_BELOW_NAME = 16;
 
   function fragmentParams() {
     return new URLSearchParams(window.location.hash.replace(/^#/, ''));
@@ -57,6 +60,36 @@
       });
     },
 
+    // Whether the address asks for the linked definition drawn at once.
+    drawAsked: function () {
+      return fragmentParams().get('draw') === '1';
+    },
+
+    // Draws the definition as the user would: the Name (the link's, else
+    // the file's) typed into its entry, then Draw chosen. Each key is handed
+    // over when the program waits for the next, as typed keys come.
+    drawAtOnce: function () {
+      var name = fragmentParams().get('name') || this.FILE_NAME.replace(/\.FX$/, '');
+      var steps = null;
+      var timer = setInterval(function () {
+        var page = window.Module && Module.zerlinPage;
+        if (!page || page.events.length > 0 || page.waiter === null) return;
+        if (steps === null) {
+          steps = [{ kind: page.KEY, code: 13 }, { kind: page.TEXT, text: name }, { kind: page.KEY, code: 13 }];
+          for (var i = 0; i < DRAW_BELOW_NAME; ++i) steps.push({ kind: page.EXTENDED_KEY, code: 0x50 });
+          steps.push({ kind: page.KEY, code: 13 });
+        }
+        if (steps.length === 0) {
+          clearInterval(timer);
+          ZerlinLink.drawn = true;
+          return;
+        }
+        page.push(steps.shift());
+      }, 5);
+    },
+    // Set when the keys of drawAtOnce have all been taken.
+    drawn: false,
+
     // The address with the program's present definition; a promise of it.
     putInAddress: function () {
       var Module = window.Module;
@@ -79,6 +112,8 @@
       return through(text, new CompressionStream('deflate-raw')).then(function (packed) {
         var params = fragmentParams();
         params.set(FRAGMENT_KEY, base64url(packed));
+        if (Module.zerlinPage.name) params.set('name', Module.zerlinPage.name);
+        else params.delete('name');
         history.replaceState(null, '', '#' + params.toString());
         note('The address now holds this definition: copy it to share it.');
         return window.location.href;

@@ -108,6 +108,7 @@
     onRuntimeInitialized: function () {
       started = true;
       say(failedToLoad);
+      if (linked && fileName && ZerlinLink.drawAsked()) ZerlinLink.drawAtOnce();
     },
     onExit: function (code) {
       document.body.classList.add('ended');

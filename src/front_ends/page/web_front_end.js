@@ -832,6 +832,7 @@ var ZerlinPageLibrary = {
   zerlin_page_title__deps: ['$ZerlinPage'],
   zerlin_page_title: function(utf8Name) {
     var name = UTF8ToString(utf8Name).trim();
+    ZerlinPage.name = name;
     document.title = name ? name + ' – Zerlin' : 'Zerlin';
   },
 
