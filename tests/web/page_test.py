@@ -690,7 +690,10 @@ def definition_of_link(address):
     """The definition text a link's #def= holds."""
     fragment = urllib.parse.parse_qs(urllib.parse.urlsplit(address).fragment)
     code = fragment["def"][0]
-    return zlib.decompress(base64.urlsafe_b64decode(code + "=" * (-len(code) % 4)), wbits=-15)
+    try:
+        return zlib.decompress(base64.urlsafe_b64decode(code + "=" * (-len(code) % 4)), wbits=-15)
+    except (ValueError, zlib.error) as error:
+        raise Failure(f"the link's #def= is no deflate stream in base64url: {error}")
 
 
 def scenario_link(run):
