@@ -671,6 +671,13 @@ def scenario_loadfail(run):
         raise Failure(f"a crash is not said with what to do: {said!r}")
     print(f"loadfail: a crash says {said!r}")
 
+    # The program's code trapping.
+    run.open()
+    run.browser.evaluate("setTimeout(() => { throw new WebAssembly.RuntimeError('unreachable'); })")
+    said = run.browser.wait_for(f"document.body.classList.contains('ended') && {STATUS}")
+    if "stopped with an error (unreachable)" not in said:
+        raise Failure(f"a trap is not said with what to do: {said!r}")
+
     # The program's code not there.
     broken = os.path.join(run.out, "site-without-wasm")
     shutil.copytree(run.options.site, broken)

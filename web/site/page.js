@@ -1,7 +1,8 @@
 // Starts the program on the page: its command line from the address
-// (?file=, ?M=1, ?C=cc, ?clock=), the definition file fetched from the site
-// or chosen by the user (picker or drop), and what the page says when the
-// program ends.
+// (?file=, ?M=1, ?C=cc, ?clock=), the definition from a link (#def=, read
+// by link.js), fetched from the site or chosen by the user (picker or drop),
+// and what the page says when the program ends, stops with an error or
+// cannot be loaded.
 (function () {
   'use strict';
 
@@ -154,7 +155,15 @@
     }
     // Ending the run unwinds the program's stack with an exception of its
     // own that means no error.
-    if (event.error && event.error.name === 'ExitStatus') event.preventDefault();
+    if (event.error && event.error.name === 'ExitStatus') {
+      event.preventDefault();
+      return;
+    }
+    // The program's code trapped (an abort has said so already).
+    if (event.error instanceof WebAssembly.RuntimeError && !document.body.classList.contains('ended')) {
+      document.body.classList.add('ended');
+      sayWithRestart('The program stopped with an error (' + event.error.message + ').');
+    }
   }, true);
   window.addEventListener('unhandledrejection', function (event) {
     if (event.reason && event.reason.name === 'ExitStatus') event.preventDefault();
