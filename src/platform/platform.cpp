@@ -42,6 +42,7 @@ struct PlatformState {
   void (*scriptEndHandler)(){nullptr};
   void (*runEndHandler)(int){nullptr};
   SaveDefinitionHandler saveDefinitionHandler{nullptr};
+  DefinitionNameHandler definitionNameHandler{nullptr};
   bool writeFailed{false};  // a --screenshot, {Shot:PATH} or {SaveDef} was not written
 
   // EndRun closes the front end itself. Any other end of the program runs
@@ -158,6 +159,10 @@ void SetScriptEndHandler(void (*handler)()) { state.scriptEndHandler = handler; 
 void SetRunEndHandler(void (*handler)(int status)) { state.runEndHandler = handler; }
 
 void SetSaveDefinitionHandler(SaveDefinitionHandler handler) { state.saveDefinitionHandler = handler; }
+
+void SetDefinitionNameHandler(DefinitionNameHandler handler) { state.definitionNameHandler = handler; }
+
+std::string DefinitionName() { return state.definitionNameHandler != nullptr ? state.definitionNameHandler() : ""; }
 
 bool SaveDefinitionNow(const std::string& path, std::string& report) {
   if (state.saveDefinitionHandler == nullptr) {

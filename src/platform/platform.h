@@ -65,6 +65,11 @@ int BeepCount();
 using SaveDefinitionHandler = bool (*)(const std::string& path, std::string& report);
 void SetSaveDefinitionHandler(SaveDefinitionHandler handler);
 
+// The Name as the menu holds it (UTF-8), for a front end that shows it (the
+// page's title): the shell hands the platform the function that reads it.
+using DefinitionNameHandler = std::string (*)();
+void SetDefinitionNameHandler(DefinitionNameHandler handler);
+
 }  // namespace platform
 
 namespace platform {

@@ -1,5 +1,6 @@
 #include "screen/console_device.h"
 
+#include <cstring>
 #include <string>
 
 #include "screen/cp932.h"
@@ -17,6 +18,10 @@ constexpr int kMaxParameters = 4;
 
 enum class ParseState { Text, Escape, Sequence };
 
+// A cell's text: a single byte, a double-byte code in its left cell and
+// kRightHalf in its right one, or 0 for a blank.
+constexpr uint16_t kRightHalf = 0xFFFF;
+
 struct ConsoleState {
   int column{0};
   int row{0};
@@ -27,6 +32,8 @@ struct ConsoleState {
   int parameterCount{0};
   std::string textSincePlaced;
   void (*bell)(){nullptr};
+  uint16_t cellText[kRows][kColumns]{};
+  uint32_t textVersion{0};
 };
 ConsoleState state;
 
@@ -50,11 +57,26 @@ inline uint64_t RowPixels(uint8_t bits, uint8_t colour) {
   return kRowMasks.masks[bits] & (uint64_t{colour} * 0x0101010101010101ull);
 }
 
+// A cell painted anew: the character it was part of is no longer text (half
+// of a double-byte one that stays shows as no character).
+void ForgetCharacterAt(int column, int row) {
+  uint16_t* cells = state.cellText[row];
+  if (cells[column] == kRightHalf) {
+    if (column > 0) cells[column - 1] = 0;
+  } else if (cells[column] > 0xFF && column + 1 < kColumns && cells[column + 1] == kRightHalf) {
+    cells[column + 1] = 0;
+  }
+  cells[column] = 0;
+  ++state.textVersion;
+}
+
 void PaintSingle(int column, int row, uint8_t byte, uint8_t colour) {
   const uint8_t* pattern = font::SingleByteGlyphs() + byte * 16;
   const int left = column * kCellWidthPx;
   const int top = row * kCellHeightPx;
   for (int r = 0; r < kCellHeightPx; ++r) framebuffer::SetEight(left, top + r, RowPixels(pattern[r], colour));
+  ForgetCharacterAt(column, row);
+  if (byte != ' ') state.cellText[row][column] = byte;
   if (const paint_notes::Listener* notes = paint_notes::Active()) notes->character(left, top, byte, pattern, 1, colour);
 }
 
@@ -70,6 +92,10 @@ void PaintDouble(int column, int row, uint16_t code, uint8_t colour) {
     framebuffer::SetEight(left, top + r, RowPixels(bits[2 * r], colour));
     if (rightHalf) framebuffer::SetEight(left + 8, top + r, RowPixels(bits[2 * r + 1], colour));
   }
+  ForgetCharacterAt(column, row);
+  if (rightHalf) ForgetCharacterAt(column + 1, row);
+  state.cellText[row][column] = code;
+  if (rightHalf) state.cellText[row][column + 1] = kRightHalf;
   if (const paint_notes::Listener* notes = paint_notes::Active()) notes->character(left, top, code, bits, 2, colour);
 }
 
@@ -77,6 +103,7 @@ void ClearCells(int row, int fromColumn, int toColumn) {
   for (int y = row * kCellHeightPx; y < (row + 1) * kCellHeightPx; ++y) {
     framebuffer::ClearSpan(fromColumn * kCellWidthPx, y, (toColumn - fromColumn) * kCellWidthPx);
   }
+  for (int column = fromColumn; column < toColumn; ++column) ForgetCharacterAt(column, row);
   if (const paint_notes::Listener* notes = paint_notes::Active())
     notes->erased(fromColumn * kCellWidthPx, row * kCellHeightPx, (toColumn - fromColumn) * kCellWidthPx,
                   kCellHeightPx);
@@ -87,6 +114,9 @@ void LineFeed() {
     ++state.row;
   } else {
     framebuffer::ScrollUp(kCellHeightPx);
+    std::memmove(state.cellText[0], state.cellText[1], sizeof state.cellText - sizeof state.cellText[0]);
+    std::memset(state.cellText[kRows - 1], 0, sizeof state.cellText[0]);
+    ++state.textVersion;
   }
 }
 
@@ -133,6 +163,8 @@ void FinishSequence(uint8_t final) {
     case 'J':
       if (state.parameterCount > 0 && state.parameters[0] == 2) {
         framebuffer::Clear();
+        std::memset(state.cellText, 0, sizeof state.cellText);
+        ++state.textVersion;
         state.column = 0;
         state.row = 0;
       }
@@ -273,5 +305,23 @@ bool CursorVisible() { return state.cursorVisible; }
 int CursorColumn() { return state.column; }
 int CursorRow() { return state.row; }
 const std::string& TextSincePlaced() { return state.textSincePlaced; }
+
+std::string RowText(int row) {
+  std::string text;
+  if (row < 0 || row >= kRows) return text;
+  for (const uint16_t cell : state.cellText[row]) {
+    if (cell == kRightHalf) continue;
+    if (cell > 0xFF) {
+      text.push_back(static_cast<char>(cell >> 8));
+      text.push_back(static_cast<char>(cell & 0xFF));
+    } else {
+      text.push_back(cell == 0 ? ' ' : static_cast<char>(cell));
+    }
+  }
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+uint32_t TextVersion() { return state.textVersion; }
 
 }  // namespace console_device

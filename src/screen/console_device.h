@@ -37,4 +37,11 @@ int CursorRow();
 // begun: what a message or a question just put on the screen.
 const std::string& TextSincePlaced();
 
+// The text the cells show, for a reader of the screen: row `row` in CP932,
+// blanks where nothing is written, without trailing blanks. What the
+// graphics paint over the cells does not change it.
+std::string RowText(int row);
+// A number that changes whenever the cells' text changes.
+uint32_t TextVersion();
+
 }  // namespace console_device

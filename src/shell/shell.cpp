@@ -310,6 +310,10 @@ void RunProgram() {
   definition::InitDefinitionScreens();
   // From here there is a definition to save (F2, {SaveDef}, --save-definition).
   platform::SetSaveDefinitionHandler(definition::SaveMenuDefinition);
+  platform::SetDefinitionNameHandler([] {
+    const char(&name)[menu::kItemTextSize] = menu::Slot(definition::kSlotName).item.text;
+    return cp932::ToUtf8(std::string(name, fixed_text::Length(name)));
+  });
   expr::InitExpressionEngine();
   expr::InitSurfaceGrid();
   hardcopy::InitHardCopy();

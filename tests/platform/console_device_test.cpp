@@ -8,6 +8,8 @@
 #include "platform/dos.h"
 #include "platform/graphics.h"
 #include "platform/video_bios.h"
+#include "screen/console_device.h"
+#include "screen/cp932.h"
 #include "support/in_process.h"
 
 namespace {
@@ -59,6 +61,35 @@ TEST(Console, WritingPastTheLastRowScrollsUp) {
   Write("\x1b[30;78fabcd");     // wraps in the last row: scrolls again
   EXPECT_EQ(ScreenRow(28), std::string(77, ' ') + "abc");
   EXPECT_EQ(ScreenRow(29), "d");
+}
+
+// The text kept for readers of the screen is the text the cells show, row
+// for row, through erasing, clearing, double-byte characters, text painted
+// at a cell and scrolling.
+TEST(Console, RowTextIsWhatTheCellsShow) {
+  StartHeadless();
+  const auto expectRowsAsShown = [](const char* when) {
+    SCOPED_TRACE(when);
+    for (int row = 0; row < console_device::kRows; ++row) {
+      EXPECT_EQ(cp932::ToUtf8(console_device::RowText(row)), ScreenRow(row)) << "row " << row;
+    }
+  };
+  Write("\x1b[3;5fabc" "\x1b[3;6f\x1b[K");
+  Write(std::string("\x1b[5;79f") + Sj("数式") + "x");
+  const std::string painted = Sj("軸 y");
+  console_device::WriteAt(10, 7, 14, painted.data(), painted.size());
+  expectRowsAsShown("written");
+  Write("\x1b[30;1flast\r\n");
+  expectRowsAsShown("scrolled");
+  // A character over half of a double-byte one leaves the other half no
+  // character.
+  const uint32_t version = console_device::TextVersion();
+  Write("\x1b[7;12fZ");  // over the right half of 軸, now on row 6
+  EXPECT_NE(console_device::TextVersion(), version);
+  EXPECT_EQ(console_device::RowText(6), std::string(11, ' ') + "Z y");
+  Write("\x1b[2J" "top");
+  expectRowsAsShown("cleared");
+  EXPECT_EQ(console_device::RowText(0), "top");
 }
 
 TEST(Console, ColouredStringLeavesTheCursor) {

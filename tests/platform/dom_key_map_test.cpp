@@ -181,4 +181,38 @@ TEST(DomKeyMap, PageKeepsTheKeysTheWindowKeeps) {
   }
 }
 
+// The browser keeps the keys the program reads nothing from; the program
+// keeps every key it reads.
+TEST(DomKeyMap, BrowserKeepsTheKeysTheProgramDoesNotRead) {
+  using platform::dom_keys::BrowserKeepsKey;
+  struct Case {
+    const char* key;
+    const char* code;
+    Modifiers modifiers;
+    bool browsers;
+  };
+  constexpr Modifiers kShiftOnly{false, false, true};
+  const Case cases[] = {
+      {"Tab", "Tab", kNone, true},          {"Tab", "Tab", kShiftOnly, true},
+      {"F1", "F1", kNone, true},            {"F5", "F5", kNone, true},
+      {"F11", "F11", kNone, true},          {"Home", "Home", kNone, true},
+      {"r", "KeyR", kCtrl, true},           {"l", "KeyL", kCtrl, true},
+      {"f", "KeyF", kCtrl, true},           {"p", "KeyP", kCtrl, true},
+      {"c", "KeyC", kCtrl, true},           {"v", "KeyV", kCtrl, true},
+      {"Enter", "Enter", kNone, false},     {"Escape", "Escape", kNone, false},
+      {"Backspace", "Backspace", kNone, false}, {"Delete", "Delete", kNone, false},
+      {"ArrowUp", "ArrowUp", kNone, false}, {"ArrowLeft", "ArrowLeft", kCtrl, false},
+      {"PageDown", "PageDown", kNone, false}, {"PageUp", "PageUp", kCtrl, false},
+      {"e", "KeyE", kCtrl, false},          {"x", "KeyX", kCtrl, false},
+      {"s", "KeyS", kCtrl, false},          {"d", "KeyD", kCtrl, false},
+      {"z", "KeyZ", kCtrl, false},          {"h", "KeyH", kCtrl, false},
+      // Typed characters are the program's, through the page's text input.
+      {"a", "KeyA", kNone, false},          {"E", "KeyE", kShiftOnly, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + (c.modifiers.control ? " with Ctrl" : ""));
+    EXPECT_EQ(BrowserKeepsKey(c.key, c.code, c.modifiers), c.browsers);
+  }
+}
+
 }  // namespace

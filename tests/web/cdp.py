@@ -269,6 +269,7 @@ SPECIAL_KEYS = {
     "Left": ("ArrowLeft", "ArrowLeft", 37), "Right": ("ArrowRight", "ArrowRight", 39),
     "Del": ("Delete", "Delete", 46), "PgUp": ("PageUp", "PageUp", 33), "PgDn": ("PageDown", "PageDown", 34),
     "F2": ("F2", "F2", 113), "F12": ("F12", "F12", 123),
+    "F1": ("F1", "F1", 112), "F5": ("F5", "F5", 116), "F8": ("F8", "F8", 119), "F11": ("F11", "F11", 122),
 }
 
 

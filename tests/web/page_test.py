@@ -28,6 +28,8 @@ import shutil
 import subprocess
 import sys
 import time
+import urllib.parse
+import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import cdp  # noqa: E402
@@ -872,10 +874,272 @@ def scenario_offline(run):
     print(f"offline: the site built anew is kept as {second}, the old cache gone")
 
 
+TO_QUIT_FROM_NAME = ["Down"] * 23
+STATUS = "document.getElementById('zerlin-status').textContent"
+
+
+def problems_in_console(run):
+    """What the console and the page's log reported as errors since the
+    events were last cleared: uncaught exceptions, console.error, failed
+    loads (a favicon's 404)."""
+    found = []
+    for event in run.browser.events:
+        method, params = event.get("method"), event.get("params", {})
+        if method == "Runtime.exceptionThrown":
+            found.append(params["exceptionDetails"].get("exception", {}).get("description", "exception"))
+        elif method == "Runtime.consoleAPICalled" and params.get("type") == "error":
+            found.append(" ".join(str(a.get("value")) for a in params.get("args", [])))
+        elif method == "Log.entryAdded" and params["entry"].get("level") == "error":
+            found.append(params["entry"].get("text", "") + " " + params["entry"].get("url", ""))
+    return found
+
+
+def scenario_behave(run):
+    """The page as a web page: no errors in the console from the load to
+    Quit, the icon there, the screen Japanese with a role and a label; Tab
+    and Shift+Tab leave the screen for the controls (the file picker one of
+    them); the browser's own keys stay the browser's, the program's reach
+    the program; F2's note names the download; after Quit the page says so
+    and its "Start it again" starts the program with the file last chosen."""
+    run.browser.send("Log.enable")
+    run.open()
+    run.browser.wait_for("document.readyState === 'complete'")
+    screen = run.browser.evaluate("(() => { const s = document.getElementById('zerlin-screen');"
+                                  " return [s.lang, s.getAttribute('role'), s.getAttribute('aria-label')]; })()")
+    if screen[0] != "ja" or screen[1] != "img" or not screen[2]:
+        raise Failure(f"the screen has no Japanese language, role and label: {screen}")
+    icon = run.browser.evaluate("fetch(document.querySelector('link[rel=icon]').href).then(r => r.ok)",
+                                await_promise=True)
+    if not icon:
+        raise Failure("the page's icon is not there")
+
+    # The browser's keys: not taken (its default left to it), the program
+    # sees none of them; the program's keys are taken.
+    run.browser.evaluate("""window.keysLeft = [];
+      window.addEventListener('keydown', e => keysLeft.push([e.key, e.ctrlKey, e.defaultPrevented]));""")
+    browsers = ["F1", "F11", "Ctrl-r", "Ctrl-l", "Ctrl-f", "Ctrl-p", "Ctrl-c"]
+    for name in browsers:
+        run.browser.evaluate("Module.zerlinPage.input.focus()")
+        run.press(name)
+    run.browser.wait_for(IDLE)
+    left = run.browser.evaluate("keysLeft")
+    taken = [key for key in left if key[2]]
+    if len(left) != len(browsers) or taken:
+        raise Failure(f"the browser's keys were taken by the page: {taken} of {left}")
+    run.compare("behave-browser-keys", run.screen(), run.headless("behave-browser-keys", ""))
+    run.browser.evaluate("keysLeft = []")
+    run.press("Down")
+    run.browser.wait_for(IDLE)
+    if run.browser.evaluate("keysLeft.length !== 1 || !keysLeft[0][2]"):
+        raise Failure("the program's Down was left to the browser")
+    run.press("Up")
+    run.browser.wait_for(IDLE)
+    menu = run.browser.evaluate("(() => { const e = new MouseEvent('contextmenu', {bubbles: true, cancelable: true});"
+                                " Module.zerlinPage.canvas.dispatchEvent(e); return e.defaultPrevented; })()")
+    if menu:
+        raise Failure("the browser's context menu is taken over the screen")
+
+    # Tab and Shift+Tab go from the screen to the page's controls.
+    run.browser.evaluate("Module.zerlinPage.input.focus()")
+    run.press("Tab")
+    after_tab = run.browser.evaluate("document.activeElement.id")
+    run.browser.evaluate("Module.zerlinPage.input.focus()")
+    run.press("Shift-Tab")
+    run.press("Shift-Tab")
+    before = run.browser.evaluate("document.activeElement.id")
+    if after_tab != "zerlin-link" or before != "zerlin-file":
+        raise Failure(f"Tab reached {after_tab!r}, Shift+Tab twice {before!r}, not the Link button and the picker")
+    run.browser.evaluate("Module.zerlinPage.input.focus()")
+    run.browser.wait_for(IDLE)
+    run.compare("behave-tab", run.screen(), run.headless("behave-tab", ""))
+
+    # The screen's text for screen readers, and the Name in the title,
+    # follow what the program shows.
+    text = "Module.zerlinPage.textRows.map(r => r.textContent)"
+    rows = run.browser.evaluate(text)
+    if len(rows) != 30 or not any("図を描く" in row for row in rows) or any("Name  w" in row for row in rows):
+        raise Failure(f"the screen's text is not the console's 30 rows: {rows}")
+    if run.browser.evaluate("document.title") != "Zerlin":
+        raise Failure("the title is not the program's before a Name is set")
+    run.type(NAME)
+    rows = run.browser.evaluate(text)
+    title = run.browser.evaluate("document.title")
+    if not any(row.startswith("*Name") and row.endswith(" w") for row in rows) or title != "w – Zerlin":
+        raise Failure(f"the screen's text or the title do not show the Name: {title!r}, {rows}")
+    hidden = run.browser.evaluate("(() => { const r = document.getElementById('zerlin-screen-text')"
+                                  ".getBoundingClientRect(); return r.width <= 1 && r.height <= 1; })()")
+    if not hidden:
+        raise Failure("the screen's text is seen on the page")
+
+    # F2's note names the file by its download's name.
+    run.press("F2")
+    run.wait_download(".fx")
+    note = run.browser.wait_for("document.getElementById('zerlin-note').textContent")
+    if "/home/" in note or "w.fx" not in note:
+        raise Failure(f"F2's note does not name the download: {note!r}")
+
+    # Quit: the page says so and offers to start again, with no error in
+    # the console all along.
+    run.type(TO_QUIT_FROM_NAME)
+    run.press("Enter")
+    ended = run.browser.wait_for(f"document.body.classList.contains('ended') && {STATUS}")
+    run.browser.wait_for("true")
+    problems = problems_in_console(run)
+    if problems:
+        raise Failure(f"errors in the console in normal use: {problems}")
+    print(f"behave: no errors in the console from the load to Quit; the page says {ended!r}")
+
+    # A chosen file is kept: after Quit, "Start it again" starts with it.
+    document = run.browser.send("DOM.getDocument")
+    node = run.browser.send("DOM.querySelector", {"nodeId": document["root"]["nodeId"], "selector": "#zerlin-file"})
+    run.browser.events.clear()
+    run.browser.send("DOM.setFileInputFiles", {"nodeId": node["nodeId"],
+                                               "files": [os.path.abspath(os.path.join(EXAMPLES, "saddle.fx"))]})
+    run.browser.wait_event("Page.loadEventFired")
+    run.record_canvas()
+    run.type(TO_QUIT_FROM_NAME)
+    run.press("Enter")
+    run.browser.wait_for("document.body.classList.contains('ended')")
+    run.browser.events.clear()
+    run.click("#zerlin-start-again")
+    run.browser.wait_event("Page.loadEventFired")
+    run.record_canvas()
+    run.compare("behave-again", run.screen(), run.headless("behave-again", "", ["saddle.fx"], cwd=EXAMPLES))
+    # Reloaded once more, the page still starts with it.
+    run.browser.events.clear()
+    run.browser.send("Page.reload")
+    run.browser.wait_event("Page.loadEventFired")
+    run.record_canvas()
+    run.compare("behave-reloaded", run.screen(), run.headless("behave-reloaded", "", ["saddle.fx"], cwd=EXAMPLES))
+    print("behave: after Quit and after a reload the page starts again with the file chosen")
+
+
+def scenario_loadfail(run):
+    """What fails to load is said on the page with what to do, never
+    "Loading…" for ever: a ?file= that is not there (the program starts
+    with its built-in definition), the program's code missing, a crash."""
+    run.open("file=examples/missing.fx")
+    said = run.browser.wait_for(f"{STATUS}.includes('could not be loaded') && {STATUS}")
+    if "404" not in said or "examples/missing.fx" not in said:
+        raise Failure(f"the missing file is not named with its 404: {said!r}")
+    run.compare("loadfail-missing", run.screen(), run.headless("loadfail-missing", ""))
+    print(f"loadfail: ?file= of a missing file says {said!r}")
+
+    # A crash of the program.
+    run.browser.evaluate("setTimeout(() => abort('a test of a crash'))")
+    said = run.browser.wait_for(f"document.body.classList.contains('ended') && {STATUS}")
+    if "stopped with an error" not in said or "Start it again" not in said:
+        raise Failure(f"a crash is not said with what to do: {said!r}")
+    print(f"loadfail: a crash says {said!r}")
+
+    # The program's code trapping.
+    run.open()
+    run.browser.evaluate("setTimeout(() => { throw new WebAssembly.RuntimeError('unreachable'); })")
+    said = run.browser.wait_for(f"document.body.classList.contains('ended') && {STATUS}")
+    if "stopped with an error (unreachable)" not in said:
+        raise Failure(f"a trap is not said with what to do: {said!r}")
+
+    # The program's code not there.
+    broken = os.path.join(run.out, "site-without-wasm")
+    shutil.copytree(run.options.site, broken)
+    os.remove(os.path.join(broken, "zerlin.wasm"))
+    server = cdp.SiteServer(broken)
+    try:
+        run.browser.open(server.url("index.html"))
+        said = run.browser.wait_for(f"document.body.classList.contains('ended') && {STATUS}")
+    finally:
+        server.close()
+    if "Loading" in said or "Start it again" not in said:
+        raise Failure(f"the missing code is not said: {said!r}")
+    print(f"loadfail: without its code the page says {said!r}")
+
+
+def definition_of_link(address):
+    """The definition text a link's #def= holds."""
+    fragment = urllib.parse.parse_qs(urllib.parse.urlsplit(address).fragment)
+    code = fragment["def"][0]
+    try:
+        return zlib.decompress(base64.urlsafe_b64decode(code + "=" * (-len(code) % 4)), wbits=-15)
+    except (ValueError, zlib.error) as error:
+        raise Failure(f"the link's #def= is no deflate stream in base64url: {error}")
+
+
+def scenario_link(run):
+    """The Link button puts into the address the definition a headless run
+    saves; opening the address starts with it, &draw=1 draws it at once; F8
+    does what the button does; a damaged link says so and starts with the
+    built-in definition; ?embed=1 shows only the screen, fitted to its
+    frame."""
+    run.open("file=examples/gauss.fx")
+    keys = NAME + FORMULA
+    run.type(keys)
+    run.click("#zerlin-link")
+    address = run.browser.wait_for("location.hash.startsWith('#def=') && location.href")
+    expected_path = os.path.join(run.out, "link-headless.fx")
+    run.headless("link-saved", headless_script(keys), ["gauss.fx", "--save-definition", expected_path], cwd=EXAMPLES)
+    with open(expected_path, "rb") as file:
+        expected = file.read()
+    if definition_of_link(address) != expected:
+        raise Failure(f"the link's definition is not the one a headless run saves:\n{definition_of_link(address)!r}")
+    print(f"link: the address holds the saved definition ({len(address)} characters for {len(expected)} bytes)")
+
+    # Opened, the link starts with that definition as if read from a file.
+    folder = os.path.join(run.out, "linked")
+    os.makedirs(folder)
+    shutil.copy(expected_path, os.path.join(folder, "LINK.FX"))
+    run.browser.open("about:blank")
+    run.browser.open(address)
+    run.record_canvas()
+    run.compare("link-opened", run.screen(), run.headless("link-opened", "", ["LINK.FX"], cwd=folder))
+
+    # F8 does the same; the change is in the new address.
+    more = ["Down", "Enter", "Down", "Enter", "text:7", "Enter"] + AREA_CLOSE
+    run.type(more)
+    before = run.browser.evaluate("location.href")
+    run.press("F8")
+    changed = run.browser.wait_for(f"location.href !== {json.dumps(before)} && location.href")
+    run.headless("link-f8", headless_script(more), ["LINK.FX", "--save-definition", expected_path], cwd=folder)
+    with open(expected_path, "rb") as file:
+        if definition_of_link(changed) != file.read():
+            raise Failure("F8 did not put the changed definition into the address")
+
+    # &draw=1 draws it at once, with the Name the link carries.
+    if "name=w" not in address:
+        raise Failure(f"the link does not carry the Name: {address}")
+    run.browser.open("about:blank")
+    run.browser.open(address.replace("#", "#draw=1&"))
+    run.browser.wait_for("window.ZerlinLink && ZerlinLink.drawn", timeout=30)
+    run.browser.wait_for(IDLE)
+    drawn_keys = NAME + TO_DRAW_FROM_NAME + ["Enter"]
+    run.compare("link-drawn", run.live_screen(), run.headless("link-drawn", headless_script(drawn_keys), ["LINK.FX"],
+                                                               cwd=folder), BELOW_TITLE)
+
+    # A damaged link.
+    run.browser.open("about:blank")
+    run.open("M=0#def=AAAA%25%25broken")
+    said = run.browser.wait_for(f"{STATUS}.includes('link') && {STATUS}")
+    run.compare("link-damaged", run.screen(), run.headless("link-damaged", ""))
+    print(f"link: a damaged link says {said!r}")
+
+    # Embedded in a small frame: the screen only, fitted.
+    run.browser.send("Emulation.setDeviceMetricsOverride",
+                     {"width": 400, "height": 300, "deviceScaleFactor": 1, "mobile": False})
+    run.browser.open(run.server.url("index.html?embed=1"))
+    run.browser.wait_for(IDLE)
+    box = run.browser.wait_for("(() => { const r = Module.zerlinPage.canvas.getBoundingClientRect();"
+                               " return r.width <= 400 && r.width > 390 && [r.left, r.top, r.width, r.height,"
+                               " getComputedStyle(document.querySelector('header')).display]; })()")
+    if box[0] != 0 or box[1] != 0 or box[4] != "none":
+        raise Failure(f"embedded, the screen is not alone in the frame: {box}")
+    run.browser.send("Emulation.clearDeviceMetricsOverride")
+    print(f"link: embedded in a 400 x 300 frame the screen takes {box[2]:.0f} x {box[3]:.0f}")
+
+
 SCENARIOS = {"fit": scenario_fit, "touch": scenario_touch, "menus": scenario_menus, "stop": scenario_stop,
              "hardcopy": scenario_hardcopy, "screen": scenario_screen, "japanese": scenario_japanese, "file": scenario_file,
              "mouse": scenario_mouse, "fpdialogue": scenario_fpdialogue, "quick": scenario_quick,
-             "loading": scenario_loading, "offline": scenario_offline}
+             "loading": scenario_loading, "offline": scenario_offline, "behave": scenario_behave,
+             "loadfail": scenario_loadfail, "link": scenario_link}
 
 
 def main():

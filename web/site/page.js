@@ -1,7 +1,8 @@
 // Starts the program on the page: its command line from the address
-// (?file=, ?M=1, ?C=cc, ?clock=), the definition file fetched from the site
-// or chosen by the user (picker or drop), and what the page says when the
-// program ends.
+// (?file=, ?M=1, ?C=cc, ?clock=), the definition from a link (#def=, read
+// by link.js), fetched from the site or chosen by the user (picker or drop),
+// and what the page says when the program ends, stops with an error or
+// cannot be loaded.
 (function () {
   'use strict';
 
@@ -21,12 +22,18 @@
     return name === '' || name === '.' || name === '..' ? 'DEFINITION.FX' : name;
   }
 
-  // A file chosen before this start (the page was reloaded to start anew).
+  // A definition in the address (#def=, a link) comes first, then a file
+  // the address names (?file=); without either the file last chosen or
+  // dropped on this page, which stays kept for the next reload.
+  var linked = window.ZerlinLink ? ZerlinLink.definitionInAddress() : null;
   var chosen = null;
   try {
-    var stored = sessionStorage.getItem(STORED_FILE);
-    sessionStorage.removeItem(STORED_FILE);
-    if (stored) chosen = JSON.parse(stored);
+    if (linked || params.get('file')) {
+      sessionStorage.removeItem(STORED_FILE);
+    } else {
+      var stored = sessionStorage.getItem(STORED_FILE);
+      if (stored) chosen = JSON.parse(stored);
+    }
   } catch (e) {
     chosen = null;
   }
@@ -34,7 +41,9 @@
   var args = [];
   var fileName = null;
   var fetchFile = null;
-  if (chosen) {
+  if (linked) {
+    fileName = ZerlinLink.FILE_NAME;
+  } else if (chosen) {
     fileName = fileNameOf(chosen.name);
   } else if (params.get('file')) {
     fileName = fileNameOf(params.get('file'));
@@ -58,7 +67,20 @@
     arguments: args,
     preRun: [function () {
       FS.chdir(HOME);
-      if (chosen) {
+      if (linked) {
+        Module.addRunDependency('linked definition');
+        linked.then(function (bytes) {
+          FS.writeFile(HOME + '/' + fileName, bytes);
+        }).catch(function (error) {
+          // The program starts with its built-in definition.
+          args.splice(args.indexOf(fileName), 1);
+          fileName = null;
+          failedToLoad = 'The link holds no definition that can be read (' + error.message +
+              '): the program starts with its built-in definition.';
+        }).then(function () {
+          Module.removeRunDependency('linked definition');
+        });
+      } else if (chosen) {
         FS.writeFile(HOME + '/' + fileName, bytesOfBase64(chosen.bytes));
       } else if (fetchFile) {
         Module.addRunDependency('definition file');
@@ -68,8 +90,12 @@
         }).then(function (buffer) {
           FS.writeFile(HOME + '/' + fileName, new Uint8Array(buffer));
         }).catch(function (error) {
-          // The program says itself that the file is not there.
-          console.warn('zerlin: ' + fetchFile + ' not fetched: ' + error);
+          // The program starts without it, with its built-in definition;
+          // the page says why and what to do.
+          args.splice(args.indexOf(fileName), 1);
+          fileName = null;
+          failedToLoad = fetchFile + ' could not be loaded (' + error.message + '): the program starts with its' +
+              ' built-in definition. Check the address, or open a definition file with the button above.';
         }).then(function () {
           Module.removeRunDependency('definition file');
         });
@@ -80,13 +106,68 @@
       errors.push(text);
       console.warn(text);
     },
-    onRuntimeInitialized: function () { say(''); },
+    onRuntimeInitialized: function () {
+      started = true;
+      say(failedToLoad);
+      if (linked && fileName && ZerlinLink.drawAsked()) ZerlinLink.drawAtOnce();
+    },
     onExit: function (code) {
       document.body.classList.add('ended');
-      say('The program has ended' + (code ? ' (status ' + code + ')' : '') +
-          '. Reload the page to start it again.' + (errors.length ? ' ' + errors.join(' ') : ''));
+      sayWithRestart('The program has ended' + (code ? ' (status ' + code + ')' : '') + '.' +
+                     (errors.length ? ' ' + errors.join(' ') : ''));
+    },
+    // The program stopped by an error of its own or of the page (its code
+    // not loaded, the browser's memory used up).
+    onAbort: function (what) {
+      document.body.classList.add('ended');
+      var why = String(what).replace(/\. Build with .*$/, '');
+      sayWithRestart(started ? 'The program stopped with an error (' + why + ').'
+                             : 'The program could not be loaded (' + why + '). Check the network connection.');
     },
   };
+
+  var failedToLoad = '';
+  var started = false;
+
+  // A line of the status with what to do: reloading starts the program
+  // again with the same definition (the address or the page's storage
+  // keeps it).
+  function sayWithRestart(text) {
+    status.textContent = text + ' ';
+    var again = document.createElement('a');
+    again.href = window.location.href;
+    again.id = 'zerlin-start-again';
+    again.textContent = 'Start it again';
+    again.addEventListener('click', function (event) {
+      event.preventDefault();
+      window.location.reload();
+    });
+    status.appendChild(again);
+    status.appendChild(document.createTextNode(fileName ? ' with ' + fileName + '.' : '.'));
+  }
+
+  // The program's script or code that fails to load: said on the page.
+  window.addEventListener('error', function (event) {
+    var target = event.target;
+    if (target && target.tagName === 'SCRIPT') {
+      sayWithRestart('The program could not be loaded (' + target.src + '). Check the network connection.');
+      return;
+    }
+    // Ending the run unwinds the program's stack with an exception of its
+    // own that means no error.
+    if (event.error && event.error.name === 'ExitStatus') {
+      event.preventDefault();
+      return;
+    }
+    // The program's code trapped (an abort has said so already).
+    if (event.error instanceof WebAssembly.RuntimeError && !document.body.classList.contains('ended')) {
+      document.body.classList.add('ended');
+      sayWithRestart('The program stopped with an error (' + event.error.message + ').');
+    }
+  }, true);
+  window.addEventListener('unhandledrejection', function (event) {
+    if (event.reason && event.reason.name === 'ExitStatus') event.preventDefault();
+  });
 
   // A file chosen on the page starts the program anew with it.
   function startWith(file) {
@@ -104,13 +185,11 @@
         say(file.name + ' is too large for the page to keep (' + bytes.length + ' bytes).');
         return;
       }
+      // The page starts anew with it: the address names no other file and
+      // holds no linked definition.
       params.delete('file');
       var search = params.toString();
-      if (('?' + search) === window.location.search || (search === '' && window.location.search === '')) {
-        window.location.reload();
-      } else {
-        window.location.search = search;
-      }
+      window.location.assign(window.location.pathname + (search ? '?' + search : ''));
     };
     reader.readAsArrayBuffer(file);
   }

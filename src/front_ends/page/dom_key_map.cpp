@@ -81,4 +81,28 @@ PageCommand PageCommandForKeyDown(const char* key, Modifiers modifiers) {
   return PageCommand::None;
 }
 
+bool BrowserKeepsKey(const char* key, const char* code, Modifiers modifiers) {
+  // The bytes and scan codes the menus, the editing of a value and the
+  // questions of the program read (menu.cpp, edit_item.cpp).
+  constexpr uint8_t kProgramsBytes[] = {0x04, 0x05, 0x08, 0x0A, 0x0D, 0x13, 0x18, 0x1A, 0x1B};
+  constexpr uint8_t kProgramsScanCodes[] = {0x48, 0x50, 0x4B, 0x4D, 0x53, 0x49, 0x51,
+                                            0x73, 0x74, 0x8D, 0x91, 0x84, 0x76};
+  const KeyBytes bytes = KeyBytesForKeyDown(key, code, modifiers);
+  switch (bytes.kind) {
+    case KeyBytes::Kind::Byte:
+      for (const uint8_t byte : kProgramsBytes) {
+        if (bytes.code == byte) return false;
+      }
+      return true;
+    case KeyBytes::Kind::Extended:
+      for (const uint8_t scanCode : kProgramsScanCodes) {
+        if (bytes.code == scanCode) return false;
+      }
+      return true;
+    case KeyBytes::Kind::None:
+      break;
+  }
+  return false;
+}
+
 }  // namespace platform::dom_keys

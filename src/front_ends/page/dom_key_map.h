@@ -32,4 +32,13 @@ KeyBytes KeyBytesForKeyDown(const char* key, const char* code, Modifiers modifie
 enum class PageCommand { None, SaveScreen, SaveScreenAsSvg, SaveDefinition, ToggleFullScreen };
 PageCommand PageCommandForKeyDown(const char* key, Modifiers modifiers);
 
+// Keys whose bytes the program reads nothing from, left to the browser as
+// its own: Tab and Shift+Tab (to the page's controls), the F-keys (F1 help,
+// F5 reload, F11 full screen ...), Home, End, Insert, and Ctrl with a letter
+// the menus and the editing do not take (Ctrl+C, Ctrl+V, Ctrl+R, Ctrl+L,
+// Ctrl+F, Ctrl+P ...). The program's are Enter, Esc, Backspace, Del, the
+// arrows (with Ctrl too), PgUp and PgDn (with Ctrl too), and Ctrl with D, E,
+// H, J, M, S, X or Z.
+bool BrowserKeepsKey(const char* key, const char* code, Modifiers modifiers);
+
 }  // namespace platform::dom_keys

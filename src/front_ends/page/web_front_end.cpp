@@ -18,8 +18,11 @@
 #include <vector>
 
 #include "platform/internal/cursor_shape.h"
+#include "screen/console_device.h"
+#include "screen/cp932.h"
 #include "screen/framebuffer.h"
 #include "platform/internal/front_end.h"
+#include "platform/internal/platform_internal.h"
 #include "front_ends/front_ends.h"
 #include "screen/palette.h"
 #include "platform/internal/pointer_shape.h"
@@ -41,6 +44,8 @@ void zerlin_page_yield();
 void zerlin_page_tone(int frequencyHz, int durationMs);
 void zerlin_page_move_pointer(int xPx, int yPx);
 void zerlin_page_note(const char* utf8Text);
+void zerlin_page_text(const char* utf8Rows);
+void zerlin_page_title(const char* utf8Name);
 void zerlin_page_close();
 }
 
@@ -137,6 +142,25 @@ class PageFrontEnd final : public FrontEnd {
     }
     zerlin_page_overlay(overlay.cursorVisible, overlay.cursorColumn, overlay.cursorRow, overlay.pointerVisible,
                         overlay.pointerXPx, overlay.pointerYPx);
+    // The console's rows as text, for screen readers: handed over only
+    // when the text changed.
+    if (!textShownOnce_ || console_device::TextVersion() != textVersion_) {
+      textShownOnce_ = true;
+      textVersion_ = console_device::TextVersion();
+      std::string rows;
+      for (int row = 0; row < console_device::kRows; ++row) {
+        if (row > 0) rows += '\n';
+        rows += cp932::ToUtf8(console_device::RowText(row));
+      }
+      zerlin_page_text(rows.c_str());
+    }
+    // The page's title shows the Name.
+    std::string name = DefinitionName();
+    if (!nameShownOnce_ || name != name_) {
+      nameShownOnce_ = true;
+      name_ = std::move(name);
+      zerlin_page_title(name_.c_str());
+    }
   }
 
   // The program sleeps until the page has an event or the time is up: the
@@ -217,6 +241,10 @@ class PageFrontEnd final : public FrontEnd {
   std::array<uint8_t, kPixelCount> shown_{};
   std::array<uint32_t, kPixelCount> canvas_{};
   bool shownOnce_{false};
+  bool textShownOnce_{false};
+  uint32_t textVersion_{0};
+  bool nameShownOnce_{false};
+  std::string name_;
   double lastYieldMs_{0.0};
 };
 
@@ -290,6 +318,17 @@ EMSCRIPTEN_KEEPALIVE const char* zerlin_page_facts() {
   return facts.c_str();
 }
 
+// The definition as F2 saves it, written by the program's own writer to
+// `path` of the page's files (the page reads it back for a link). Returns
+// the empty text when it was written, else why not (UTF-8).
+EMSCRIPTEN_KEEPALIVE const char* zerlin_page_write_definition(const char* path) {
+  static std::string report;
+  report.clear();
+  if (!platform::SaveDefinitionNow(path, report)) return report.empty() ? "no definition yet" : report.c_str();
+  report.clear();
+  return report.c_str();
+}
+
 EMSCRIPTEN_KEEPALIVE char* zerlin_page_key_name() { return keyName; }
 EMSCRIPTEN_KEEPALIVE char* zerlin_page_key_code() { return keyCode; }
 EMSCRIPTEN_KEEPALIVE int zerlin_page_key_name_bytes() { return sizeof keyName; }
@@ -311,6 +350,7 @@ EMSCRIPTEN_KEEPALIVE int zerlin_page_classify_key(int control, int alt, int shif
     case PageCommand::None:
       break;
   }
+  if (BrowserKeepsKey(keyName, keyCode, modifiers)) return platform::kAnswerNotTheProgramsKey;
   const KeyBytes bytes = KeyBytesForKeyDown(keyName, keyCode, modifiers);
   switch (bytes.kind) {
     case KeyBytes::Kind::Byte:

@@ -217,6 +217,22 @@ var ZerlinPageLibrary = {
       input.style.caretColor = 'transparent';
       screen.appendChild(input);
 
+      // The console's rows as text for screen readers, out of sight (the
+      // screen itself is a picture to them), and the page's title.
+      var textRows = page.element('zerlin-screen-text', 'div');
+      textRows.setAttribute('lang', 'ja');
+      textRows.setAttribute('aria-label', "the text on the program's screen");
+      textRows.textContent = '';
+      textRows.style.cssText = 'position:absolute;width:1px;height:1px;overflow:hidden;clip:rect(0 0 0 0);' +
+                               'white-space:pre';
+      if (textRows.parentNode !== screen.parentNode || textRows.previousSibling !== screen) {
+        screen.parentNode.insertBefore(textRows, screen.nextSibling);
+      }
+      page.textRows = [];
+      for (var row = 0; row < page.HEIGHT / page.CELL_HEIGHT; ++row) {
+        page.textRows.push(textRows.appendChild(document.createElement('div')));
+      }
+
       page.screen = screen;
       page.canvas = canvas;
       page.context = canvas.getContext('2d', { alpha: false });
@@ -493,7 +509,8 @@ var ZerlinPageLibrary = {
       screen.addEventListener('mousedown', page.onPointerDown);
       window.addEventListener('mouseup', page.onPointerUp);
       screen.addEventListener('wheel', page.onWheel, { passive: false });
-      screen.addEventListener('contextmenu', function(event) { event.preventDefault(); });
+      // The program has no use for the right button: the browser's context
+      // menu stays (to save or copy the picture).
       window.addEventListener('resize', page.layout);
       document.addEventListener('fullscreenchange', page.layout);
       // Leaving the page (or reloading it) is Quit: the program is woken at
@@ -879,7 +896,30 @@ var ZerlinPageLibrary = {
   zerlin_page_note: function(text) {
     var page = ZerlinPage;
     var offered = page.offerSavedFiles();
-    page.note(UTF8ToString(text) + (offered.length ? ' (downloaded: ' + offered.join(', ') + ')' : ''));
+    // A file is named as the user finds it: by its download's name, not by
+    // the program's folder on the page.
+    var shown = UTF8ToString(text).split(FS.cwd() + '/').join('');
+    page.note(shown + (offered.length ? ' (downloaded: ' + offered.join(', ') + ')' : ''));
+  },
+
+  // The console's rows as text (UTF-8, a line each): rows that changed are
+  // written anew.
+  zerlin_page_text__deps: ['$ZerlinPage'],
+  zerlin_page_text: function(utf8Rows) {
+    var page = ZerlinPage;
+    var rows = UTF8ToString(utf8Rows).split('\n');
+    rows.forEach(function(text, row) {
+      var line = page.textRows[row];
+      if (line && line.textContent !== text) line.textContent = text;
+    });
+  },
+
+  // The Name (UTF-8) in the page's title.
+  zerlin_page_title__deps: ['$ZerlinPage'],
+  zerlin_page_title: function(utf8Name) {
+    var name = UTF8ToString(utf8Name).trim();
+    ZerlinPage.name = name;
+    document.title = name ? name + ' – Zerlin' : 'Zerlin';
   },
 
   zerlin_page_close__deps: ['$ZerlinPage'],

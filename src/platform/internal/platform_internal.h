@@ -71,6 +71,10 @@ bool SaveScreenNamedByTime(std::string& path, std::string& error, ScreenFormat f
 // SetSaveDefinitionHandler); false with the reason when there is none yet.
 bool SaveDefinitionNow(const std::string& path, std::string& report);
 
+// The Name through the shell's handler (SetDefinitionNameHandler); empty
+// when there is none yet.
+std::string DefinitionName();
+
 // A file the key script asked for was not written: the run ends with
 // status 1.
 void NoteFailedWrite();
