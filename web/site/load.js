@@ -57,7 +57,13 @@
       keep();
     }).catch(function (error) {
       bar.hidden = true;
-      status.textContent = 'The program could not be loaded (' + error.message + '). Reload the page to try again.';
+      // The page says it as it says every failure to load, with a way to
+      // start again.
+      if (window.Module.onAbort) {
+        window.Module.onAbort(error.message);
+      } else {
+        status.textContent = 'The program could not be loaded (' + error.message + '). Reload the page to try again.';
+      }
     });
     return {};
   };
