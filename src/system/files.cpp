@@ -367,12 +367,21 @@ bool BeginReplacement(const std::string& path, Replacement& replacement, std::st
     error = std::strerror(ENAMETOOLONG);
     return false;
   }
+  // The file is made and noted with the signals that end the run held
+  // back, so that no signal comes between the two and leaves it behind.
+  sigset_t ending;
+  sigset_t before;
+  sigemptyset(&ending);
+  for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending, signalNumber);
+  sigprocmask(SIG_BLOCK, &ending, &before);
   const int descriptor = mkostemp(temporary.data(), O_CLOEXEC);
+  const int madeError = errno;
+  if (descriptor >= 0) NotePending(temporary);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
   if (descriptor < 0) {
-    error = std::strerror(errno);
+    error = std::strerror(madeError);
     return false;
   }
-  NotePending(temporary);
   // The rights a new file gets, or those of the file it replaces.
   mode_t mode = exists ? info.st_mode & 07777 : 0666;
   if (!exists) {
