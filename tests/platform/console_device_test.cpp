@@ -7,6 +7,7 @@
 #include "text/fixed_text.h"
 #include "platform/dos.h"
 #include "platform/graphics.h"
+#include "platform/platform.h"
 #include "platform/video_bios.h"
 #include "screen/console_device.h"
 #include "screen/cp932.h"
@@ -179,6 +180,16 @@ TEST(LineInput, ACharacterBeyondTheLimitBeeps) {
   StartHeadless(std::string("ab漾{Enter}"));  // no room for the second byte
   EXPECT_EQ(dos::ReadLine(line, 3), 2u);
   EXPECT_EQ(std::string(line), "ab");
+}
+
+// BEL sounds the speaker's beep through the bell the platform hands the
+// console.
+TEST(Console, BellRingsTheSpeaker) {
+  StartHeadless();
+  const int before = platform::BeepCount();
+  Write("a\ab");
+  EXPECT_EQ(platform::BeepCount(), before + 1);
+  EXPECT_EQ(ScreenRow(0), "ab");
 }
 
 }  // namespace
