@@ -1,6 +1,7 @@
 #include "pictures/png_writer.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <png.h>
 #include <sys/resource.h>
 
@@ -24,10 +25,11 @@ constexpr int kHeight = 480;
 class PngTest : public testing::Test {
  protected:
   void SetUp() override {
+    // The process's own folder, so that two runs of the suite at once never
+    // share one.
     directory_ = std::filesystem::path(testing::TempDir()) /
-                 ("png_test_" + std::string(testing::UnitTest::GetInstance()
-                                                ->current_test_info()
-                                                ->name()));
+                 ("png_test_" + std::to_string(getpid()) + "_" +
+                  std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(directory_);
     std::filesystem::create_directories(directory_);
   }
