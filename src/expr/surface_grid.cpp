@@ -265,9 +265,21 @@ double SampleY(Family family, int i, int j) {
 }
 
 void LineCoordinates(Family family, int i, double (&x)[kSamplesPerLine], double (&y)[kSamplesPerLine]) {
-  for (int j = 0; j <= kLastSample; ++j) {
-    x[j] = SampleX(family, i, j);
-    y[j] = SampleY(family, i, j);
+  // The same sums as SampleX and SampleY, with the steps held apart from
+  // the arrays written (so they are not read again for every sample).
+  const Steps steps = state.steps;
+  if (family == Family::AlongX) {
+    const double across = i * steps.y40 + steps.yLow;
+    for (int j = 0; j <= kLastSample; ++j) {
+      x[j] = j * steps.x280 + steps.xLow;
+      y[j] = across;
+    }
+  } else {
+    const double across = i * steps.x40 + steps.xLow;
+    for (int j = 0; j <= kLastSample; ++j) {
+      x[j] = across;
+      y[j] = j * steps.y280 + steps.yLow;
+    }
   }
 }
 

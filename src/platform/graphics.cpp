@@ -55,6 +55,19 @@ bool IsGraphicsMode() { return state.graphicsMode; }
 
 void SetLineStyle(uint16_t pattern) { state.lineStyle = pattern; }
 
+namespace {
+
+// A styled line, or one that leaves the screen: each pixel checked. Kept
+// out of DrawLine so the many short solid lines of a surface pay nothing
+// for it.
+[[gnu::noinline]] void DrawCheckedLine(int x1, int y1, int x2, int y2, uint8_t ink, uint16_t style) {
+  line_walk::Walk(x1, y1, x2, y2, [&](int x, int y, int step) {
+    if (line_walk::StyleDraws(style, step) && Inside(x, y)) framebuffer::Set(x, y, ink);
+  });
+}
+
+}  // namespace
+
 void DrawLine(int x1, int y1, int x2, int y2, int colour) {
   const uint8_t ink = ScreenColour(colour);
   const uint16_t style = state.lineStyle;
@@ -62,7 +75,7 @@ void DrawLine(int x1, int y1, int x2, int y2, int colour) {
   if (style == 0xFFFF && Inside(x1, y1) && Inside(x2, y2)) {
     // Solid and within the screen (as the surface's lines are): every
     // pixel, none to check.
-    uint8_t* const pixels = framebuffer::Pixels();
+    uint8_t* const pixels = framebuffer::detail::pixels;
     uint8_t differs = 0;
     line_walk::Walk(x1, y1, x2, y2, [&](int x, int y, int) {
       uint8_t& pixel = pixels[y * kScreenWidthPx + x];
@@ -75,9 +88,7 @@ void DrawLine(int x1, int y1, int x2, int y2, int colour) {
     }
     return;
   }
-  line_walk::Walk(x1, y1, x2, y2, [&](int x, int y, int step) {
-    if (line_walk::StyleDraws(style, step) && Inside(x, y)) framebuffer::Set(x, y, ink);
-  });
+  DrawCheckedLine(x1, y1, x2, y2, ink, style);
 }
 
 void PlotPixel(int x, int y, int colour) {

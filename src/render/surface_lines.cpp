@@ -120,11 +120,18 @@ void PlotSurfacePoint(int colour, double x, double y, double z) {
 }
 
 void PlotSurfacePoints(int colour, const double* x, const double* y, const double* z, int count, bool backward) {
+  if (state.recorder != nullptr) {
+    for (int k = 0; k < count; ++k) {
+      const int j = backward ? count - 1 - k : k;
+      state.recorder->push_back(PlotCall{colour, x[j], y[j], z[j]});
+    }
+  }
+  // The two directions apart, so each loop walks its samples plainly.
   const ViewTransform& view = CurrentView();
-  for (int k = 0; k < count; ++k) {
-    const int j = backward ? count - 1 - k : k;
-    if (state.recorder != nullptr) state.recorder->push_back(PlotCall{colour, x[j], y[j], z[j]});
-    Plot(view, colour, x[j], y[j], z[j]);
+  if (backward) {
+    for (int j = count - 1; j >= 0; --j) Plot(view, colour, x[j], y[j], z[j]);
+  } else {
+    for (int j = 0; j < count; ++j) Plot(view, colour, x[j], y[j], z[j]);
   }
 }
 
