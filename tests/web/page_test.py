@@ -79,6 +79,18 @@ class Failure(Exception):
     pass
 
 
+def pick_file(run, name):
+    """Chooses the example `name` with the page's file picker and waits for
+    the page to start anew with it."""
+    document = run.browser.send("DOM.getDocument")
+    node = run.browser.send("DOM.querySelector", {"nodeId": document["root"]["nodeId"], "selector": "#zerlin-file"})
+    run.browser.events.clear()
+    run.browser.send("DOM.setFileInputFiles", {"nodeId": node["nodeId"],
+                                               "files": [os.path.abspath(os.path.join(EXAMPLES, name))]})
+    run.browser.wait_event("Page.loadEventFired")
+    run.record_canvas()
+
+
 def headless_script(keys):
     script = ""
     for key in keys:
@@ -416,13 +428,7 @@ def scenario_file(run):
     print(f"file: F2's download equals the definition a headless run saves ({len(saved)} bytes); note: {note}")
 
     # The picker: the page starts anew with the chosen file.
-    document = run.browser.send("DOM.getDocument")
-    node = run.browser.send("DOM.querySelector", {"nodeId": document["root"]["nodeId"], "selector": "#zerlin-file"})
-    run.browser.events.clear()
-    run.browser.send("DOM.setFileInputFiles", {"nodeId": node["nodeId"],
-                                               "files": [os.path.abspath(os.path.join(EXAMPLES, "saddle.fx"))]})
-    run.browser.wait_event("Page.loadEventFired")
-    run.record_canvas()
+    pick_file(run, "saddle.fx")
     run.compare("file-picked", run.screen(), run.headless("file-picked", "", ["saddle.fx", "-M", "-C12"], cwd=EXAMPLES))
 
     # A file dropped on the page: the same. Its axis names are Japanese.
@@ -990,13 +996,7 @@ def scenario_behave(run):
     print(f"behave: no errors in the console from the load to Quit; the page says {ended!r}")
 
     # A chosen file is kept: after Quit, "Start it again" starts with it.
-    document = run.browser.send("DOM.getDocument")
-    node = run.browser.send("DOM.querySelector", {"nodeId": document["root"]["nodeId"], "selector": "#zerlin-file"})
-    run.browser.events.clear()
-    run.browser.send("DOM.setFileInputFiles", {"nodeId": node["nodeId"],
-                                               "files": [os.path.abspath(os.path.join(EXAMPLES, "saddle.fx"))]})
-    run.browser.wait_event("Page.loadEventFired")
-    run.record_canvas()
+    pick_file(run, "saddle.fx")
     run.type(TO_QUIT_FROM_NAME)
     run.press("Enter")
     run.browser.wait_for("document.body.classList.contains('ended')")
