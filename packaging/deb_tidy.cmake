@@ -1,7 +1,8 @@
 # Run by CPack on the staged tree of the Debian package, before it is
-# packed: Debian wants manual pages compressed with gzip -9n and the
-# package's changelog as share/doc/zerlin/changelog.gz. A plain
-# `cmake --install` keeps the manual page as it is and has no changelog.
+# packed: Debian wants manual pages, in every language, compressed with
+# gzip -9n and the package's changelog as share/doc/zerlin/changelog.gz. A
+# plain `cmake --install` keeps the manual pages as they are and has no
+# changelog.
 set(root "${CPACK_TEMPORARY_INSTALL_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}")
 if(NOT IS_DIRECTORY "${root}/share")
   message(FATAL_ERROR "deb_tidy: no staged tree at ${root}")
@@ -14,7 +15,7 @@ function(gzip_best file)
   endif()
 endfunction()
 
-file(GLOB pages "${root}/share/man/man[1-9]/*.[1-9]")
+file(GLOB pages "${root}/share/man/man[1-9]/*.[1-9]" "${root}/share/man/*/man[1-9]/*.[1-9]")
 foreach(page IN LISTS pages)
   gzip_best("${page}")
 endforeach()

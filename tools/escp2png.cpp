@@ -151,15 +151,25 @@ void EndBySignal(int signalNumber) {
   raise(signalNumber);
 }
 
+constexpr const char* kUsage =
+    "Usage: escp2png STREAM OUT.png\n"
+    "Writes the pages a 24-pin ESC/P printer would print for STREAM, the bytes of hard copies\n"
+    "(morvat --printer STREAM), as grey PNGs at the printer's dot densities: one for each copy,\n"
+    "OUT.png, OUT-2.png, ...\n"
+    "\n"
+    "Options:\n"
+    "  --help    this text\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Asked for, the usage goes to standard output and the run succeeds.
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
   if (argc != 3) {
-    std::fprintf(stderr,
-                 "Usage: escp2png STREAM OUT.png\n"
-                 "Writes the pages a 24-pin ESC/P printer would print for STREAM, the bytes of hard copies\n"
-                 "(morvat --printer STREAM), as grey PNGs at the printer's dot densities: one for each copy,\n"
-                 "OUT.png, OUT-2.png, ...\n");
+    std::fputs(kUsage, stderr);
     return 2;
   }
   const std::string streamPath = argv[1];

@@ -1,8 +1,13 @@
 // --help, the man page and the README's options table must name the same
-// long options, and every option --help lists must be one the program takes.
+// long options, and every option --help lists must be one the program takes;
+// the Japanese man page and README, and both man pages of escp2png, must
+// list every option of their program's --help.
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdio>
 #include <regex>
 #include <set>
 #include <string>
@@ -25,12 +30,30 @@ std::set<std::string> LongOptions(const std::string& text, const std::regex& pat
   return options;
 }
 
+// Every --word of a --help text.
+std::set<std::string> HelpOptions(const std::string& help) {
+  return LongOptions(help, std::regex(R"(--([a-z][a-z-]*))"));
+}
+
+// A man page's option list: a .TP line, then the option in bold.
+const std::regex kManualOption(R"(\.TP\n\.BI? \\-\\-([a-z](?:[a-z]|\\-)*))");
+// A README's options table: a row that starts with the option.
+const std::regex kReadmeOption(R"(\n\| `--([a-z][a-z-]*))");
+
+// The options of a --help text that a document does not list.
+std::set<std::string> Missing(const std::set<std::string>& helpOptions, const std::string& document,
+                              const std::regex& pattern) {
+  const std::set<std::string> listed = LongOptions(ReadFile(std::string(SOURCE_DIR) + "/" + document), pattern);
+  std::set<std::string> missing;
+  for (const std::string& option : helpOptions)
+    if (listed.count(option) == 0) missing.insert(option);
+  return missing;
+}
+
 TEST(HelpAndManual, NameTheSameOptions) {
   const auto help = RunWithArguments("help", {"--help"});
   ASSERT_EQ(help.exitStatus, 0);
-  // An option line of --help: two blanks, the option, its value, its meaning.
-  const std::set<std::string> helpOptions =
-      LongOptions(help.standardOutput, std::regex(R"(\n  --([a-z][a-z-]*))"));
+  const std::set<std::string> helpOptions = HelpOptions(help.standardOutput);
   ASSERT_GE(helpOptions.size(), 15u) << help.standardOutput;
   for (const std::string& option : helpOptions) {
     SCOPED_TRACE(option);
@@ -38,15 +61,29 @@ TEST(HelpAndManual, NameTheSameOptions) {
     EXPECT_EQ(run.standardError.find("unknown option"), std::string::npos) << run.standardError;
   }
 
-  const std::string manual = ReadFile(std::string(SOURCE_DIR) + "/doc/morvat.1");
-  // The page's option list: a .TP line, then the option in bold.
-  const std::set<std::string> manualOptions =
-      LongOptions(manual, std::regex(R"(\.TP\n\.BI? \\-\\-([a-z](?:[a-z]|\\-)*))"));
-  EXPECT_EQ(manualOptions, helpOptions);
+  // The English texts list exactly the options of --help.
+  EXPECT_EQ(LongOptions(ReadFile(std::string(SOURCE_DIR) + "/doc/morvat.1"), kManualOption), helpOptions);
+  EXPECT_EQ(LongOptions(ReadFile(std::string(SOURCE_DIR) + "/README.md"), kReadmeOption), helpOptions);
+  // The Japanese ones list every option of --help.
+  const std::set<std::string> none;
+  EXPECT_EQ(Missing(helpOptions, "doc/morvat.ja.1", kManualOption), none);
+  EXPECT_EQ(Missing(helpOptions, "README.ja.md", kReadmeOption), none);
+}
 
-  const std::string readme = ReadFile(std::string(SOURCE_DIR) + "/README.md");
-  const std::set<std::string> readmeOptions = LongOptions(readme, std::regex(R"(\n\| `--([a-z][a-z-]*))"));
-  EXPECT_EQ(readmeOptions, helpOptions);
+TEST(HelpAndManual, PreviewToolsPagesNameItsOptions) {
+  std::FILE* pipe = popen("'" ESCP2PNG_PATH "' --help", "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string help;
+  char buffer[4096];
+  for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) help.append(buffer, got);
+  const int status = pclose(pipe);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  ASSERT_NE(help.find("Usage: escp2png STREAM OUT.png"), std::string::npos) << help;
+  const std::set<std::string> helpOptions = HelpOptions(help);
+  ASSERT_FALSE(helpOptions.empty()) << help;
+  const std::set<std::string> none;
+  EXPECT_EQ(Missing(helpOptions, "doc/escp2png.1", kManualOption), none);
+  EXPECT_EQ(Missing(helpOptions, "doc/escp2png.ja.1", kManualOption), none);
 }
 
 TEST(HelpAndManual, HelpHasOneLinePerOption) {
