@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Debian package: built with CPack from the build folder, it must hold
 # the program, the window module where the program looks for it, the man
-# page and the examples, the copyright file and changelog, the desktop
-# files and the bash completion, name SDL 2 and cairo as dependencies, and its
+# pages in both languages and the examples, the copyright file and
+# changelog, the desktop files and the bash completion, name SDL 2 and cairo
+# as dependencies, and its
 # program must draw a batch picture. With ZERLIN_TEST_INSTALL_DEB=1 (as
 # root, as in CI) it is really installed with apt-get, run from /usr/bin and
 # removed again. Exit 77 (skipped) without dpkg-deb.
@@ -26,7 +27,8 @@ for library in libsdl2 libcairo2; do
 done
 contents=$(dpkg-deb --contents "$deb")
 for file in ./usr/bin/morvat ./usr/bin/escp2png ./usr/lib/zerlin/zerlin-window.so ./usr/lib/zerlin/zerlin-vector.so \
-            ./usr/share/man/man1/morvat.1.gz \
+            ./usr/share/man/man1/morvat.1.gz ./usr/share/man/man1/escp2png.1.gz \
+            ./usr/share/man/ja/man1/morvat.1.gz ./usr/share/man/ja/man1/escp2png.1.gz \
             ./usr/share/doc/zerlin/examples/saddle.fx ./usr/share/doc/zerlin/copyright ./usr/share/doc/zerlin/changelog.gz \
             ./usr/share/applications/zerlin.desktop ./usr/share/icons/hicolor/scalable/apps/zerlin.svg \
             ./usr/share/icons/hicolor/16x16/apps/zerlin.png ./usr/share/icons/hicolor/256x256/apps/zerlin.png \

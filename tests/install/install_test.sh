@@ -12,6 +12,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 
 fail() { echo "install_test: $*" >&2; exit 1; }
 for file in bin/morvat bin/escp2png lib/zerlin/zerlin-window.so lib/zerlin/zerlin-vector.so share/man/man1/morvat.1 \
+            share/man/man1/escp2png.1 share/man/ja/man1/morvat.1 share/man/ja/man1/escp2png.1 \
             share/doc/zerlin/README.md share/doc/zerlin/copyright share/doc/zerlin/examples/saddle.fx \
             share/applications/zerlin.desktop share/icons/hicolor/scalable/apps/zerlin.svg \
             share/mime/packages/zerlin.xml share/metainfo/io.github.zerlin.Zerlin.metainfo.xml \
@@ -57,8 +58,23 @@ set -e
 grep -q "no window can be opened" window.txt || fail "unexpected window message: $(cat window.txt)"
 if grep -q "module cannot be loaded" window.txt; then fail "window module not found: $(cat window.txt)"; fi
 
-# The man page is a page man can show.
+# The man pages are pages man finds and shows without a warning, the
+# Japanese ones under `man -L ja`.
 if command -v man >/dev/null; then
   LC_ALL=C MANWIDTH=80 man -l "$prefix/share/man/man1/morvat.1" 2>&1 | grep -q -- "--render PATH" || fail "man page does not show"
+  for page in morvat escp2png; do
+    for language in en ja; do
+      file=$prefix/share/man/man1/$page.1
+      [ $language = en ] || file=$prefix/share/man/$language/man1/$page.1
+      found=$(MANPATH="$prefix/share/man" man -L $language -w $page 2>&1) || fail "man -L $language $page: $found"
+      [ "$found" = "$file" ] || fail "man -L $language $page finds $found, not $file"
+      warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$file" 2>&1 >/dev/null)
+      [ -z "$warnings" ] || fail "man -l $file warns: $warnings"
+    done
+  done
+  MANPATH="$prefix/share/man" LC_ALL=C.UTF-8 MANWIDTH=80 man -L ja morvat 2>&1 | grep -q "^オプション" ||
+    fail "man -L ja morvat does not show the Japanese page"
+  MANPATH="$prefix/share/man" LC_ALL=C.UTF-8 MANWIDTH=80 man -L ja morvat 2>&1 | grep -q "escp2png(1)" ||
+    fail "the Japanese page of morvat does not name escp2png(1)"
 fi
 echo "install_test: ok"

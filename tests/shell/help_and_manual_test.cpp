@@ -30,9 +30,12 @@ std::set<std::string> LongOptions(const std::string& text, const std::regex& pat
   return options;
 }
 
-// Every --word of a --help text.
+// Every --word of a --help text's option list (what comes before it may
+// name another program's options).
 std::set<std::string> HelpOptions(const std::string& help) {
-  return LongOptions(help, std::regex(R"(--([a-z][a-z-]*))"));
+  const size_t list = help.find("\nOptions:\n");
+  if (list == std::string::npos) return {};
+  return LongOptions(help.substr(list), std::regex(R"(--([a-z][a-z-]*))"));
 }
 
 // A man page's option list: a .TP line, then the option in bold.
