@@ -13,7 +13,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 fail() { echo "install_test: $*" >&2; exit 1; }
 for file in bin/morvat bin/escp2png lib/zerlin/zerlin-window.so lib/zerlin/zerlin-vector.so share/man/man1/morvat.1 \
             share/man/man1/escp2png.1 share/man/ja/man1/morvat.1 share/man/ja/man1/escp2png.1 \
-            share/doc/zerlin/README.md share/doc/zerlin/copyright share/doc/zerlin/examples/saddle.fx \
+            share/doc/zerlin/README.md share/doc/zerlin/README.ja.md share/doc/zerlin/copyright share/doc/zerlin/examples/saddle.fx \
             share/applications/zerlin.desktop share/icons/hicolor/scalable/apps/zerlin.svg \
             share/mime/packages/zerlin.xml share/metainfo/io.github.zerlin.Zerlin.metainfo.xml \
             share/bash-completion/completions/morvat; do
