@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what Zerlin needs to build and test (Debian 12, as root or with
 # sudo), then configures and builds it in build/. Checked on a minimal
 # Debian 12 by tests/fresh_machine.sh.

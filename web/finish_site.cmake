@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The last step of the site's build (cmake -DSITE_DIR=... -DTEMPLATE=... -P):
 # the service worker, its cache named by a hash of every file it keeps, and
 # beside each file the server may send compressed a .gz of it, made with

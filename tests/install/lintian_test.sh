@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package that CPack makes passes lintian with no error; the
 # warnings and notes lintian has are printed for the record. Exit 77
 # (skipped) without lintian.

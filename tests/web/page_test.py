@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The web page in real headless Chromium: keys typed through the DevTools
 protocol must give the screen a headless run of the same keys gives, pixel
 for pixel; the hard copy's download must be the headless --printer stream
