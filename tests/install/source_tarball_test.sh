@@ -20,7 +20,7 @@ cpack --config "$build/CPackSourceConfig.cmake" -B "$work" >"$work/cpack.log" 2>
 tarball="$work/zerlin-$version.tar.gz"
 [ -f "$tarball" ] || fail "no $tarball made: $(ls "$work")"
 tar -tvzf "$tarball" >"$work/listing.txt"
-awk '{print $NF}' "$work/listing.txt" >"$work/names.txt"
+tar -tzf "$tarball" >"$work/names.txt"
 
 top="zerlin-$version"
 outside=$(grep -v "^$top/" "$work/names.txt" | head -n 5 || true)
