@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what Zerlin needs to build and test (Debian 12, as root or with
-# sudo), then configures and builds it in build/. Checked on a minimal
-# Debian 12 by tests/fresh_machine.sh.
+# sudo), then configures and builds it in build/ (not with --packages-only).
+# Checked on a minimal Debian 12 by tests/fresh_machine.sh.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -44,5 +45,6 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
+[ "${1:-}" = --packages-only ] && exit 0
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)"

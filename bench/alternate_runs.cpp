@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs several commands in turn, round after round, so that whatever else
 // the machine does falls on all of them alike, and reports for each its
 // wall time (median, min, max), its peak memory and its median against the

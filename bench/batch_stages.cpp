@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stages of a batch picture (`morvat --render PATH --grid 40` of the
 // built-in definition), each timed in a fresh process as the program runs
 // it: the start-up screens, the menus and the definition; the surface's

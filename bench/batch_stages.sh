@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Where the time of a batch picture goes: bench/batch_stages (the program's
 # own stages, in a fresh process each time: start-up screens, menus and
 # definition; the surface's samples; frame and hidden lines; the PNG, with

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The program against gnuplot drawing the same surface with hidden lines
 # removed into a 640 x 480 PNG (its pngcairo terminal and its libgd "png"
 # one), all in one alternated run: a batch picture (--render --grid 40 of

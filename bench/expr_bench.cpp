@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Speed of the expression engine: evaluations per second of the built-in
 // formula and of a formula with three parameters, the time to build the
 // error function table, and the time of the 23,042 surface evaluations of

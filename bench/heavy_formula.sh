@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A heavy formula against the same formula compiled as C: fourteen
 # parameters that depend on X and Y, each with nested Erf, Exp and Sinh,
 # drawn as a batch picture at 40 grid lines (23,042 samples, each with the

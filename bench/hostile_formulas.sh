@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Formulas that make the computation costly: long powers, exceptions at
 # every point, dialogues at every step of a power. Each is drawn as a batch
 # picture (--render) at 40 grid lines with the built-in axes; prints the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The live view's speed, headless: the key script's drags and wheel notches
 # reach the program as a window's mouse events do and take the same way
 # through the menu loop to the redraw.

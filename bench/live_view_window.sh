@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Whether the window's picture follows a drag without a backlog: the
 # built-in definition at 40 grid lines in the window (scale 2, in a virtual
 # X display when no display is set), dragged by xdotool along a path of 658

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Two figures of the program:
 #  1. start-up to the first drawn screen: a headless run with no keys ends
 #     when the menu first waits for a key, so its wall time is the start-up

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Two figures of the web page in headless Chromium, served from 127.0.0.1:
 
  1. page load to the first screen: from the start of the navigation to the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Definition files: any file is read into the start-up values, or refused
 // with its message (the program would end there), never more.
 

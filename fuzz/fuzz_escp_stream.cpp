@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The preview tool's reading of printer streams: any bytes are laid out as
 // pages or refused with an offset inside the stream; pages within a small
 // size are drawn, and each gets exactly the rows of its size.

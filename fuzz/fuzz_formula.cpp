@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Formulas: the first line is the surface formula, the lines after it
 // parameters (NAME FORMULA). Each is converted, the definition compiled and
 // the surface evaluated at a few points, answering every question with Y.

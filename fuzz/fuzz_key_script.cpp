@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Key scripts: any text either parses or gives an error naming its place.
 
 #include <cstddef>

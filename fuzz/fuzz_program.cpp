@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Key scripts played through the program itself, as the soak test plays
 // them: the menus, editing, the live view, Draw on a small grid, hard copies
 // and saves into a folder of the target's own. Every run ends by itself

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the fuzz targets share: the headless platform started for one input,
 // with keys that answer the program's waits, and a way back when the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Run by CPack on the staged tree of the Debian package, before it is
 # packed: Debian wants manual pages, in every language, compressed with
 # gzip -9n and the package's changelog as share/doc/zerlin/changelog.gz. A

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The README's commands on a machine where nothing was installed by hand: a
 # clean Debian 12 root (debootstrap --variant=minbase) from the Debian mirror
 # this machine's apt sources name, the committed checkout (git archive HEAD,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A long random key script against the sanitizer build: runs of 500 keys
 # from a fixed seed (20,000 keys or more in all), biased toward the menu
 # keys, Enter, Esc, digits, formula characters and Japanese text, with

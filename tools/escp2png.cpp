@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shows what a 24-pin ESC/P printer would put on paper for the byte stream
 // of a hard copy, for those who have no such printer:
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Build-time tool: turns GNU Unifont's hex file into the glyph tables of the
 // text console, indexed by CP932 code.
 //

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Makes the program's icon from one of its own batch pictures.
 
     build/morvat examples/gauss.fx --render gauss.png

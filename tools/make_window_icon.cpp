@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Build-time tool: turns one of the program's PNG icons into the picture the
 // window module shows as the window's icon.
 //

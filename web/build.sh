@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the web page with Debian's emscripten into build-web/ (or the folder
 # given): the static site is then build-web/site, to be served by any static
 # file server, e.g. python3 -m http.server -d build-web/site.

@@ -1,10 +1,12 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The last step of the site's build (cmake -DSITE_DIR=... -DTEMPLATE=... -P):
-# the service worker, its cache named by a hash of every file it keeps, and
+# the service worker, its cache named by a hash of every file it keeps (all
+# but the source tarball, .tgz, fetched only when its link is followed), and
 # beside each file the server may send compressed a .gz of it, made with
 # gzip -9 when the machine has gzip (a server that can send it as is finds
 # it there; see the README).
 file(GLOB_RECURSE files RELATIVE "${SITE_DIR}" "${SITE_DIR}/*")
-list(FILTER files EXCLUDE REGEX "(\\.gz|^service-worker\\.js)$")
+list(FILTER files EXCLUDE REGEX "(\\.gz|\\.tgz|^service-worker\\.js)$")
 list(SORT files)
 set(hashes "")
 set(listed "'./'")

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "definition/definition.h"
 
 #include "text/fixed_text.h"

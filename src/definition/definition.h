@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The definition of one surface: everything the user sets about it. There is
 // one instance for the whole run; the definition screens fill it from the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The start-up values: what the definition file supplied, kept unchanged for
 // the whole run, and whether a file was read.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "definition/definition_screens.h"
 
 #include "definition/definition.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The contents of the main menu and its three sub-menus, and the copying of
 // the edited values into the definition.

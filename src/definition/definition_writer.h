@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writing the definition as a definition file that the program (and any
 // older reader of the format) reads back: what the user built in the menus

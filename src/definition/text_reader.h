@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading the definition file's text: lines, number tokens and numbers.
 // The file is held in memory and read byte by byte from its start.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The byte stream of a hard copy as a 24-pin ESC/P printer would follow it:
 // where its head puts dots on the paper. Knows the commands the hard copy

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The first half of a Draw: the definition is checked and its formulas are
 // compiled; every problem is shown with ShowMessage and ends the Draw. Also

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The error function erf(a) = (2/sqrt(pi)) * integral from 0 to a of
 // e^(-t*t) dt, for 0 <= a <= 5, from a table of 2001 values integrated by

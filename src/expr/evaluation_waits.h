@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The waits of an evaluation for the user's key: the messages at row 22 (a
 // division by zero, a power that is not whole) and the answer to the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "expr/expression_engine.h"
 
 #include "expr/definition_compiler.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Small pieces of formula text handling that the conversion, the evaluation
 // and the definition checks share: numbers as formulas write them, names

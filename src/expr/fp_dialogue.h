@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Floating-point exceptions during an evaluation. The evaluation tests the
 // exception flags after its operations; an invalid operation, a division by

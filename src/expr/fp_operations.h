@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The floating-point operations of an evaluation and the exception flags
 // they raise, which the floating-point dialogue reports (fp_dialogue.h).

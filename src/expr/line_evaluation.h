@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A program's quick form evaluated at all the points of a grid line at
 // once: each step over all the points before the next, and a step whose

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The operators and one-argument functions of formulas: their names, how
 // strongly an operator binds, and which is which. The conversion and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A reverse Polish program decoded once into instructions, so that the many
 // evaluations of a surface do not read numbers and look names up again at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Formulas turned into reverse Polish programs. The conversion finds every
 // syntax error; its result is a complete program or a failure with a short

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The value of a reverse Polish program at a point (x, y). Square roots and
 // logarithms of negative numbers count in the error set and give 0.0; a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the formula pieces share: the sizes of reverse Polish programs and
 // the set of calculation problems gathered while a surface is computed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The arithmetic of the steps of a program, shared by every way of
 // evaluating one (field by field, the quick form at a point, a whole grid

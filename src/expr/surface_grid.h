@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The surface grid: the z values of the two families of grid lines (lines
 // of constant y along x, and of constant x along y), 41 lines of 281

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "^" with a whole exponent n: the value 1.0 multiplied n times by a (for
 // n < 0, -n times by 1 / a), each product rounded as it comes. n may be as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The front ends, peers behind the platform's contract: the window (or, in
 // the page's build, the page) and the script of headless runs.

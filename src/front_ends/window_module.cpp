@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window front end lives in a module of its own (zerlin-window.so, next
 // to the program or in its lib/zerlin folder), loaded only when a window is
 // wanted: SDL brings some fifty libraries with it, which would otherwise be

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "hardcopy/error_writer.h"
 
 #include "platform/dos.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writes texts to standard error, one character at a time, as the argument
 // check of the hard copy reports its usage line.

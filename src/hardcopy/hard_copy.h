@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The screen on paper: a rectangle of the 640 x 480 screen printed as a
 // black-and-white 24-dot bit image on an ESC/P printer, every pixel of a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Editing the value of one menu entry on the edit row: numbers through the
 // console's line input with a range check, texts in place with the line

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The menu mechanism: a main menu of 25 entries, each a value, a command or
 // the door to a sub-menu of up to 16 entries, drawn as console text and

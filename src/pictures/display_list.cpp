@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "pictures/display_list.h"
 #include "screen/screen_size.h"
 

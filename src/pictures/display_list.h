@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A record of what was painted on the screen, line by line and character by
 // character, from which the screen is made a vector picture.

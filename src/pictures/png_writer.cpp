@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The PNG encoder of the screen. A screen is mostly black, drawn in 16
 // colours with thin lines and text: its rows are long runs of one colour,
 // and much of a row is what the row above has at the same place. So the

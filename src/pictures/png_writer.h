@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The PNG encoder. Screenshots: 8-bit indexed PNG whose palette is the 16
 // screen colours in colour-number order, so a pixel's index is its colour

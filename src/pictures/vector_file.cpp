@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The vector writer lives in a module of its own (zerlin-vector.so, next to
 // the program or in its lib/zerlin folder), loaded only when a picture is
 // written as SVG or PDF: cairo brings some twenty libraries with it, which

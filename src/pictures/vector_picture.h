@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The screen as a vector picture: what the program and the vector writer
 // (the module that knows cairo) pass between them. Plain data in screen

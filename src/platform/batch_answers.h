@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How a batch run (--render) answers its waits. Nobody is at the keyboard,
 // so a wait for a key does not wait: it gets the key that lets the program

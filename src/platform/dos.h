@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The operating-system services the program uses: console output, keyboard,
 // date and time, the command line and program end.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Graphics operations of the 640 x 480, 16-colour screen.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a front end reports, turned into what the program sees: bytes in the
 // keyboard buffer (typed text as CP932), the pointer's place and the mouse
 // driver's actions, the end of the run, and the window's and the key

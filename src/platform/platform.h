@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Start and end of the platform layer: its options, the choice of front end
 // (window or headless) and the end of a run.

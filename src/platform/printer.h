@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The two byte outputs of the hard copy: the printer port (the printer
 // BIOS's print-character service) and the standard-error handle.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The speaker: a tone of the given frequency and length. The screen is shown
 // as drawn so far before the tone starts, and the call returns at once: the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The frame of the plot, the ticks of the three axes with their numbers, the
 // axis names and the zero mark of the Z axis, all in light grey.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Text painted into the picture at pixel positions: tick numbers with the
 // 8 x 16 font, axis names in Shift-JIS with 16 x 16 double-byte glyphs.

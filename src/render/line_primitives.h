@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Lines on real coordinates for the frame and the ticks: a line whose ends
 // are forced onto the screen, and a line about two pixels wide.

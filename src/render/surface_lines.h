@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The surface drawn as grid lines with hidden parts removed: for every
 // screen column the highest and lowest rows reached so far form a floating

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The parallel projection of the plot: built from the definition at the
 // start of every Draw, it turns a world point (x, y, z) into a pixel of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The text console over the graphics screen: 80 x 30 cells of 8 x 16 pixels,
 // Shift-JIS text, and the escape sequences for cursor placement and erasing

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Glyph patterns of the text console and of the font services, built from
 // GNU Unifont's Japanese hex file when the program is built.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The screen's pixels, shared inside the platform layer by the graphics
 // operations, the text console and the front ends.

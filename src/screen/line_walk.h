@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pixels of a straight line, in the order the screen draws them: the
 // line operation paints them and the vector record reads them back the same

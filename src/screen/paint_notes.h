@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Who hears what the graphics operations and the console paint on the
 // screen: the display list, while a vector picture may be asked for. The

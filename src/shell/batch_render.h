@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A batch picture (--render): the definition drawn once with nobody at the
 // keyboard, the command line's changes applied as if typed into the menu.

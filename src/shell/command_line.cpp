@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/command_line.h"
 
 #include <cmath>
@@ -108,7 +109,7 @@ int ReadCommandLine(int argc, char** argv, CommandLine& commandLine) {
       return 0;
     }
     if (argument == "--version") {
-      std::printf("%s\n", platform::kProgramVersion);
+      std::printf("%s\n%s", platform::kProgramVersion, platform::kLicenceNotice);
       return 0;
     }
     if (argument == "--headless") {

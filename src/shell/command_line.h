@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The long options of the command line ("--" and a word): what the platform
 // is asked to do (window or headless, keys, files written at the end) and

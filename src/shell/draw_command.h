@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Draw command: the definition compiled, the view set up with its frame,
 // and the surface drawn as two families of grid lines with hidden lines

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The live view: the picture on the screen turned by dragging it with the
 // left button (or with Ctrl and the arrow keys), and numbers stepped with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "front_ends/front_ends.h"
 #include "platform/dos.h"
 #include "platform/platform.h"

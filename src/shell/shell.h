@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's entry and outer loop: start-up, the command-line options,
 // the screen layout, and the main loop that runs the menu and carries out

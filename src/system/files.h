@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Files: the definition file is read whole, once, at start-up; pictures and
 // saved definitions are written so that a failed or interrupted write never

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Ctrl-C (SIGINT) and SIGTERM end the run the way Quit does, at the
 // program's next look for a key: a hard copy between two bands, a drawing

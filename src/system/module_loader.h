@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's modules (the window, the vector writer) live next to it or
 // in its lib/zerlin folder, and are loaded only by the runs that need them:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Console text and screen services: text output, cursor placement with its
 // bounds report, erasing, the coloured markers, beep, key wait, the message

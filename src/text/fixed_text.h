@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Texts in fixed-size byte arrays holding Shift-JIS. A text ends at its
 // first NUL byte or at the end of its array. Copying into a smaller array

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Numbers to text and back, exactly: the text a double is saved as and the
 // numbers formulas are read from. The standard library's conversions where

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Short texts for the numbers at the ticks: at most five significant
 // characters, no useless zeros, and values below 0.09999 in thousandths

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a definition file can make the program say at start-up, and how it
 // ends: the real program, its terminal output and exit status.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading definition files: small files against the values read and the
 // lines written while reading.
 

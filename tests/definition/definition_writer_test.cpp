@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing definition files: the text of a definition, what it refuses, and
 // that the reader gets back exactly what was written (numbers, names and
 // the ";zerlin" setting lines).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The bash completion of morvat: after "-" it offers exactly the options
 # that `morvat --help` lists; after an option that takes a value it offers
 # the value (a file, a number from the option's range, or nothing), never

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The desktop files as a desktop reads them: the menu entry passes
 # desktop-file-validate with neither error nor warning, the AppStream
 # metadata passes appstreamcli validate (offline), a MIME database made

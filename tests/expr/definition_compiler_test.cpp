@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Checking and compiling a definition: every message, the trial evaluation,
 // the order of the parameters and their dependencies on X and Y.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the expression engine's tests share: the headless screen with the
 // engine started, parameter tables, and texts of fixed arrays as UTF-8.

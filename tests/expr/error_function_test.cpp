@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The error function: its table, built once with its console lines, and the
 // values looked up in it.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Floating-point exceptions during evaluations: the dialogue line, the
 // answers Y and N, and their effect at the next multiplication.
 

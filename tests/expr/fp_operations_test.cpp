@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exception flags found from operands and results (the web page's
 // way) against those the processor and the C library raise here, for
 // operands all over the range and crowded where a flag begins: the

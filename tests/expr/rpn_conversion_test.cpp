@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Formulas to reverse Polish programs: the fields, the error texts and what
 // the conversion writes on the console.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Evaluation of reverse Polish programs: values, failures, error bits, the
 // messages at row 22, and that the quick way gives what the step-by-step
 // way gives.

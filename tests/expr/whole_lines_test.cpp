@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A surface's lines computed whole (each step over all the points of a line,
 // the parts of one coordinate kept for the family) must be what the points
 // give one by one, bit for bit: the same values, problems, counts, beeps and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole powers: whatever the evaluation skips or remembers, the value, the
 // dialogues (one for every step that raises a reported exception) and the
 // error bits are those of carrying out every step on its own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reviewed pictures: whole screens after Draw, made by the real program and
 // compared pixel for pixel with the references in tests/golden/reference/.
 // Each picture is also checked by rule (frame corners, a tick number, the

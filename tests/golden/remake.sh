@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the reference pictures in tests/golden/reference/ again from the
 # program as it is now, after a change of the pictures was reviewed: builds
 # the golden tests, runs them with ZERLIN_REMAKE_GOLDEN=1 (each reference

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "hardcopy/band_reader.h"
 
 namespace band_reader {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Takes the bytes of a hard copy apart the way the printer does: the reset,
 // the line spacing, then bands of blanks, one 24-dot bit image and a line

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command HardCopy of the real program, run headless with --printer, and
 // the preview tool on what it printed.
 

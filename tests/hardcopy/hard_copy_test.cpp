@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hard copy inside the test process: screens of known pixels printed
 // into a file and read back band by band, dot by dot.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package: built with CPack from the build folder, it must hold
 # the program, the window module where the program looks for it, the man
 # pages in both languages and the examples, the copyright file and

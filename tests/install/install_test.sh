@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a fresh prefix and runs what was installed from
 # there: the program must find its window module and its examples must draw.
 # Usage: install_test.sh BUILD_DIR WORK_DIR

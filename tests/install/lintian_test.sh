@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# The Debian package that CPack makes passes lintian with no error; the
-# warnings and notes lintian has are printed for the record. Exit 77
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The Debian package that CPack makes passes lintian with no error and no
+# tag about its copyright file; the other warnings and notes lintian has are
+# printed for the record. Exit 77
 # (skipped) without lintian.
 # Usage: lintian_test.sh BUILD_DIR WORK_DIR
 set -euo pipefail
@@ -21,4 +23,7 @@ status=$?
 set -e
 grep -E "^[EWI]: " "$work/lintian.txt" || true
 [ "$status" -eq 0 ] || fail "lintian found errors (status $status): $(grep '^E: ' "$work/lintian.txt"; cat "$work/lintian-errors.txt")"
+# Nor any tag, of any level, about the copyright file or the licence.
+licence_tags=$(grep -E "^[EWIXP]: .*(copyright|licen[cs]e|dep5)" "$work/lintian.txt" || true)
+[ -z "$licence_tags" ] || fail "lintian has tags about the copyright or licence: $licence_tags"
 echo "lintian_test: ok"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Editing menu values: numbers through the line input, texts with the line
 // editor, switches, parameter lines.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every key the menu knows, and keys it must ignore, typed into the menu
 // loop one at a time: what each one does.
 

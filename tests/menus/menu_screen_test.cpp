@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The menu drawn on the headless screen and worked with key scripts.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The waits of a batch run: each answered with the key that goes on, said
 // on standard error once per repeated wait; a wait that names no answer
 // ends the run instead of waiting for ever.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text console over the screen, seen through the pixels it paints.
 
 #include <gtest/gtest.h>

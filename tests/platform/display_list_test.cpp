@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The record of what was painted and the vector picture made from it: the
 // picture must show what the screen shows now, lines as lines and glyphs as
 // rectangles, and nothing the screen no longer shows.

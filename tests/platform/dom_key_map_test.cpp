@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page's keys must give the same bytes as the window's: the same key
 // pressed in either reaches the program as the same DOS bytes.
 

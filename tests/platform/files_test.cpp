@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing files whole: a new file never replaces one, a replaced file is
 // either the old or the new one, never half of either.
 

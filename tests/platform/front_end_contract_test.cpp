@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the platform does with a front end: it shows the screen before a
 // beep, and turns the events the front end reports into keyboard bytes,
 // CP932 text, beeps and notes. The recording front end here only records

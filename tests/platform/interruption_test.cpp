@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ctrl-C and SIGTERM sent to the real program: it ends as after Quit, at its
 // next look for a key, and leaves whole files behind.
 

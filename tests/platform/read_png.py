@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Reads an 8-bit indexed PNG with nothing but Python's standard library, as a
 second reader beside libpng: the signature, every chunk's CRC, the header, the
 palette, the image data as one zlib stream (its Adler-32 and its end checked),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Screenshots of a headless run that cannot be written: the run says so and
 // ends with status 1, whether the PNG was asked for in the script or at the
 // end.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's keys that type no character must give the bytes a DOS program
 // reads from the PC keyboard: control bytes, or 00h and the BIOS scan code.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The names of screens saved from the window sort by the time they were
 // saved, and two saves in one second do not overwrite each other.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's tones as the sound device gets them: each one whole, one
 // after the other, silence between them and after them.
 

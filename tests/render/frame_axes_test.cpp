@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frame, ticks, numbers and names of the built-in definition, found on
 // the screen where they belong.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lines on real coordinates: clamped onto the screen, and thick lines made
 // of five strokes.
 

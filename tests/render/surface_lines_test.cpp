@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hidden-line decisions on small hand-made lines.
 
 #include "render/surface_lines.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Batch pictures (--render): the picture must be the one a user gets by
 // typing the same definition into the menu and choosing Draw, nothing may
 // wait for a key, and the exit status must tell a script what happened.

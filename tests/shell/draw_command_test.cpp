@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Draw command: which lines are drawn in which order, colour and
 // direction, what the cache saves, E, and the summaries.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Editing values in the real program, seen on its screen.
 
 #include <gtest/gtest.h>

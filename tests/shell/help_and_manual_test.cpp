@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // --help, the man page and the README's options table must name the same
 // long options, and every option --help lists must be one the program takes;
 // the Japanese man page and README, and both man pages of escp2png, must

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The live view, run as a user would: a drag, a wheel notch or a key of the
 // view leaves exactly the screen that typing the same values into the menu
 // and choosing Erase and Draw leaves; where it does nothing, the screen is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program, run headless with key scripts; the screen it leaves is
 // read back as text.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every file the program and escp2png write, against hostile targets: a
 // descriptor's name, a device, a named pipe nobody reads, a read-only file,
 // a file-size limit, a signal in the middle, one file named twice; and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving the definition in the real program: a saved file started again
 // gives the same screen after Draw and saves to the same bytes, and a save
 // that cannot be done says why and harms no file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the menu loop and the messages leave on the screen: a step of the
 // menu that changes nothing leaves every pixel as it was, picture included,
 // and a message or question, once answered, leaves nothing of itself and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Batch pictures as SVG and PDF: rasterised they must show the PNG of the
 // same run (support/vector_compare.h says how closely), and their texts must
 // be in the file.

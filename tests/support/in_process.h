@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs parts of the program inside the test process on the headless screen,
 // with keys from a key script. When the script is used up and the program

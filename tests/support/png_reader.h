@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reads screenshots back for the tests: any PNG libpng can read, as colours
 // and, where they are screen colours, colour numbers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs the real program headless with a key script and gives back what it
 // left: exit status, standard output and error, and the final screen.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reads the text console back off a 640 x 480 screen of colour numbers, so
 // tests can check what the screen shows. Cells are 8 x 16 pixels, 80 columns

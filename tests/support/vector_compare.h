@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Vector pictures (SVG, PDF) against the screen: rasterised at 640 x 480 by
 // rsvg-convert or pdftoppm, every coloured pixel of the screen must be drawn

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Numbers as they are written, stepped in their last written digit.
 
 #include "text/decimal_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Numbers to text and back: the standard library's way and the C library's
 // way (the page's) give the same results.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Compares two pictures of the screen: a headless screenshot (indexed PNG)
 // with either another screenshot or a capture of the window (an X window
 // dump, which shows the screen at an integer scale, centred).

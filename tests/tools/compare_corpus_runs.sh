@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The fuzz corpus's formulas and the hostile ones of bench/ computed with
 # the processor's exception flags and with the flags found from operands
 # (formula_corpus_run built both ways): what each writes must be the same.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Compares a vector picture of the screen with a headless screenshot of the
 // same screen (see support/vector_compare.h).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Computes a corpus of formulas and writes what came of them: for each
 // formula its value at a few points the quick way and field by field, and
 // the whole surface grid of a Draw at 40 lines with three ways of answering

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Drives the installed Chromium through its DevTools protocol, with no
 library but Python's own: a WebSocket client, the browser started headless
 on a fresh profile, the page served from a folder by http.server on the

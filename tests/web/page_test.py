@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The web page in real headless Chromium: keys typed through the DevTools
 protocol must give the screen a headless run of the same keys gives, pixel
 for pixel; the hard copy's download must be the headless --printer stream
@@ -12,7 +13,8 @@ overflow, underflow or compute an invalid operation must come and be
 answered as in a headless run; the screen must fit windows of any size,
 and on a phone with touch events taps, the bar of keys, the device's
 keyboard, a finger and two fingers must give the headless screens of the
-same keys, drags and wheel notches.
+same keys, drags and wheel notches; the page's links to its licence and
+source must resolve.
 
     page_test.py SCENARIO --site DIR --morvat PATH --escp2png PATH --out DIR
 
@@ -22,13 +24,17 @@ fpdialogue, fit, touch."""
 import argparse
 import base64
 import gzip
+import io
 import json
 import os
 import shutil
 import subprocess
 import sys
+import tarfile
 import time
+import urllib.error
 import urllib.parse
+import urllib.request
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -1135,11 +1141,39 @@ def scenario_link(run):
     print(f"link: embedded in a 400 x 300 frame the screen takes {box[2]:.0f} x {box[3]:.0f}")
 
 
+def scenario_licence(run):
+    """The page links its licence and the source of the program it runs, and
+    the site serves both: the GPL's text, and the release tarball with the
+    tree that builds the page."""
+    run.open()
+    links = run.browser.evaluate("['#zerlin-licence', '#zerlin-source'].map(s => document.querySelector(s)"
+                                 " && document.querySelector(s).href)")
+    if not all(links):
+        raise Failure(f"the page does not link its licence and its source: {links}")
+    bodies = []
+    for link in links:
+        try:
+            with urllib.request.urlopen(link) as answer:
+                bodies.append(answer.read())
+        except urllib.error.URLError as error:
+            raise Failure(f"{link} does not resolve: {error}")
+    licence, source = bodies
+    if not licence.lstrip().startswith(b"GNU GENERAL PUBLIC LICENSE\n                       Version 3"):
+        raise Failure(f"{links[0]} is not the GPL version 3: {licence[:80]!r}")
+    with tarfile.open(fileobj=io.BytesIO(source), mode="r:gz") as tarball:
+        names = tarball.getnames()
+    needed = ["LICENSE", "CMakeLists.txt", "web/site/index.html", "src/shell/main.cpp"]
+    missing = [name for name in needed if not any(n.split("/", 1)[-1] == name for n in names)]
+    if missing:
+        raise Failure(f"the source tarball {links[1]} lacks {missing}")
+    print(f"licence: {links[0]} is the GPL ({len(licence)} bytes), {links[1]} holds {len(names)} entries")
+
+
 SCENARIOS = {"fit": scenario_fit, "touch": scenario_touch, "menus": scenario_menus, "stop": scenario_stop,
              "hardcopy": scenario_hardcopy, "screen": scenario_screen, "japanese": scenario_japanese, "file": scenario_file,
              "mouse": scenario_mouse, "fpdialogue": scenario_fpdialogue, "quick": scenario_quick,
              "loading": scenario_loading, "offline": scenario_offline, "behave": scenario_behave,
-             "loadfail": scenario_loadfail, "link": scenario_link}
+             "loadfail": scenario_loadfail, "link": scenario_link, "licence": scenario_licence}
 
 
 def main():

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What a desktop learns of the window, in a virtual X display: its class is
 # morvat (the desktop entry's StartupWMClass), also when the program was
 # started by another name, and it carries the program's icon.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The live view in the window: in a virtual X display, xdotool drags the
 # picture with the left button, turns the wheel over a parameter line (once
 # with Shift) and types the view's keys (Ctrl+arrow, PgUp, Ctrl+PgDn); after

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # F2 in the window, in a virtual X display: the definition goes to a new
 # file named after it in the current folder, the title bar says where, and
 # the file there before stays as it was. The folder's zerlin.fx is a file

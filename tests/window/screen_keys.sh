@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The window's own keys and sizes in a virtual X display, first without a
 # window manager, then with one (evilwm):
 # - F12 and Print Screen save the screen as the program drew it (the same

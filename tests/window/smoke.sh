@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The window itself: runs the program in a virtual X display, types keys into
 # its window with xdotool, and checks that what the window shows (an X window
 # dump) and the screenshot written at Quit match a headless run of the same

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the window tests: starts Xvfb on a free display of the given
 # size (Xvfb itself picks the display and says which, so two tests started
 # at once never share one) and exports DISPLAY; sets $xvfb to its process.

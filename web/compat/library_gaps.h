@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the C library of Debian 12's emscripten lacks, for the page's build
 // only (included ahead of every source file): the names of the

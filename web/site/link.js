@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The definition in the page's address: the Link button (or F8) puts the
 // definition, as the program writes it for F2, into the address's fragment
 // (#def=, the text compressed with deflate and written in base64url), so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loads the program's code with a progress bar under the screen (the code is
 // most of what the page loads: on a slow network it takes seconds), and has
 // the page's files kept by the service worker, so that the page opens again

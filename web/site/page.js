@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starts the program on the page: its command line from the address
 // (?file=, ?M=1, ?C=cc, ?clock=), the definition from a link (#def=, read
 // by link.js), fetched from the site or chosen by the user (picker or drop),

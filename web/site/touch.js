@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The screen under fingers: a finger dragged over the picture turns it as
 // the mouse's left button does; a tap is a click, and a tap on a menu entry
 // moves the marker there (with the arrow keys, as the user would); two

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How the page's key presses become the bytes a DOS program reads, in the
 // spirit of the window's key map: keys that type a character are left to the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page loads no modules: what the program would load from one (the
 // vector writer) is not on the page, and asking for it says so.
 

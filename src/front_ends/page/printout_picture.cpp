@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page's preview of a hard copy: the printer's byte stream followed as a
 // 24-pin ESC/P printer would print it (escp_stream, as the escp2png tool
 // does), one grey picture of the paper for each copy in the stream: white

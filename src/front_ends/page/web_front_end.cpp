@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The front end of the web page: the screen on a canvas at an integer scale
 // with sharp pixels, the console cursor and the mouse pointer over it (never
 // in the picture), keys and typed text (the input method's too) from the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page's side of the web front end (web_front_end.cpp): the screen on a
 // canvas, the cursor and the pointer over it, keys, typed text and the mouse
 // as events, tones through Web Audio, the printer as a device of the page

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The front end of headless runs: the screen lives in memory and the keys
 // come from the key script, typed one key at a time whenever the program
 // waits for a key, with the script's screenshots and saves asked for at

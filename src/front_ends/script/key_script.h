@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Key scripts of headless runs: UTF-8 text whose plain characters are typed
 // as their CP932 bytes and whose braces name special keys ({Enter}, {Up},

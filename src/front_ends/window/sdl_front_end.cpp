@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The front end of window runs: an SDL window that shows the framebuffer at
 // the largest integer scale that fits, centred, with the console cursor and
 // the mouse pointer drawn over it; keys and typed text from the window; tones

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How the window's key presses become the bytes a DOS program reads. Keys
 // that type a character are left to the window's text input (so that keyboard

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The tones the speaker is still to sound, as samples for a sound device that
 // asks for them a block at a time. A tone starts when the one before it has

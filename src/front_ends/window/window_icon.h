@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window's icon: the program's icon of 64 x 64 pixels, built into the
 // window module from desktop/icons/ (tools/make_window_icon.cpp).

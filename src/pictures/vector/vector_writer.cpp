@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The vector writer, a module of its own (zerlin-vector.so) that the program
 // loads only when it writes an SVG or PDF picture: cairo and the libraries it
 // brings stay out of every other run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The console cursor the front ends draw over the picture: an underline at
 // the bottom of its cell in the console's light grey, blinking.

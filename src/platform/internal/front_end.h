@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the platform asks of a front end: peers for the window (SDL), the
 // page and headless runs (the key script). Only the platform layer sees

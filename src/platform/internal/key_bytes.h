@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What one key press of a front end gives the program, as DOS delivers it:
 // nothing, one byte, or an extended key (00h and its scan code). The window's
