@@ -1,4 +1,4 @@
-// The animated GIF writer, through giflib's encoder. Each frame after the
+// The animated GIF writer; giflib encodes, in the animation module. Each frame after the
 // first is compared with the picture shown before it (the canvas): the
 // smallest rectangle holding every changed pixel is written, the unchanged
 // pixels inside it in a colour that none of the changed ones has, which the
@@ -7,14 +7,13 @@
 
 #include "pictures/gif_animation.h"
 
-#include <gif_lib.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "pictures/animation_encoders.h"
 #include "screen/palette.h"
 #include "system/files.h"
 
@@ -23,6 +22,7 @@ namespace {
 
 constexpr int kColourCount = 16;
 constexpr int kMostCentiseconds = 0xFFFF;
+constexpr int kNoTransparentColour = -1;
 
 // The rectangle of a frame that is written.
 struct Rectangle {
@@ -37,12 +37,13 @@ struct Rectangle {
 struct Writer::Animation {
   std::string path;
   files::Replacement replacement;
-  GifFileType* gif{nullptr};
+  const animation_encoders::Functions* encoders{nullptr};
+  void* gif{nullptr};
   int width{0};
   int height{0};
   std::vector<uint8_t> canvas;   // what the frames written so far show
   std::vector<uint8_t> pending;  // the frame held back
-  std::vector<uint8_t> row;      // a row of the rectangle as it is written
+  std::vector<uint8_t> image;    // the rectangle as it is written
   bool holding{false};
   int64_t pendingMs{0};          // the held frame's delay
   int64_t startMs{0};            // when the held frame starts
@@ -51,10 +52,9 @@ struct Writer::Animation {
 
   std::string Failure(const std::string& reason) const { return "cannot write " + path + ": " + reason; }
 
-  std::string GifFailure() const {
-    if (writeErrno != 0) return Failure(std::strerror(writeErrno));
-    const char* text = GifErrorString(gif->Error);
-    return Failure(text ? text : "the GIF encoder failed");
+  // A failed write says the system's reason, else the encoder's.
+  std::string EncoderFailure(const std::string& reason) const {
+    return Failure(writeErrno != 0 ? std::strerror(writeErrno) : reason);
   }
 
   // The delay of the held frame in hundredths of a second: the difference
@@ -108,7 +108,7 @@ struct Writer::Animation {
     const auto w = static_cast<size_t>(width);
     // A colour that no changed pixel has stands for "unchanged"; when every
     // colour changed somewhere, the rectangle is written as it is.
-    int transparent = NO_TRANSPARENT_COLOR;
+    int transparent = kNoTransparentColour;
     if (frames > 1) {
       unsigned used = 0;
       for (int y = area.top; y < area.top + area.height; ++y) {
@@ -118,32 +118,30 @@ struct Writer::Animation {
           if (now[x] != before[x]) used |= 1u << now[x];
         }
       }
-      for (int c = 0; c < kColourCount && transparent == NO_TRANSPARENT_COLOR; ++c) {
+      for (int c = 0; c < kColourCount && transparent == kNoTransparentColour; ++c) {
         if ((used & (1u << c)) == 0) transparent = c;
       }
     }
-    GraphicsControlBlock control{};
-    control.DisposalMode = DISPOSE_DO_NOT;
-    control.UserInputFlag = false;
-    control.DelayTime = HeldCentiseconds();
-    control.TransparentColor = transparent;
-    GifByteType extension[4];
-    const size_t length = EGifGCBToExtension(&control, extension);
-    if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) == GIF_ERROR ||
-        EGifPutImageDesc(gif, area.left, area.top, area.width, area.height, false, nullptr) == GIF_ERROR) {
-      error = GifFailure();
-      return false;
-    }
+    uint8_t* out = image.data();
     for (int y = area.top; y < area.top + area.height; ++y) {
-      uint8_t* now = &pending[y * w + area.left];
+      const uint8_t* now = &pending[y * w + area.left];
       const uint8_t* before = &canvas[y * w + area.left];
       for (int x = 0; x < area.width; ++x) {
-        row[x] = transparent != NO_TRANSPARENT_COLOR && now[x] == before[x] ? static_cast<uint8_t>(transparent) : now[x];
+        *out++ = transparent != kNoTransparentColour && now[x] == before[x] ? static_cast<uint8_t>(transparent) : now[x];
       }
-      if (EGifPutLine(gif, row.data(), area.width) == GIF_ERROR) {
-        error = GifFailure();
-        return false;
-      }
+    }
+    animation_encoders::GifImage frame;
+    frame.left = area.left;
+    frame.top = area.top;
+    frame.width = area.width;
+    frame.height = area.height;
+    frame.pixels = image.data();
+    frame.transparent = transparent;
+    frame.centiseconds = HeldCentiseconds();
+    std::string reason;
+    if (!encoders->putGifImage(gif, &frame, &reason)) {
+      error = EncoderFailure(reason);
+      return false;
     }
     canvas.swap(pending);
     startMs += pendingMs;
@@ -151,9 +149,9 @@ struct Writer::Animation {
     return true;
   }
 
-  // giflib's output: the bytes go to the temporary file.
-  static int WriteBytes(GifFileType* gif, const GifByteType* bytes, int count) {
-    auto* animation = static_cast<Animation*>(gif->UserData);
+  // The encoder's output: the bytes go to the temporary file.
+  static int WriteBytes(void* sink, const uint8_t* bytes, int count) {
+    auto* animation = static_cast<Animation*>(sink);
     errno = 0;
     const size_t written = std::fwrite(bytes, 1, static_cast<size_t>(count), animation->replacement.file);
     if (written != static_cast<size_t>(count) && animation->writeErrno == 0) animation->writeErrno = errno != 0 ? errno : EIO;
@@ -174,54 +172,35 @@ bool Writer::Open(const std::string& path, int width, int height, int loops, std
             " pixels played " + std::to_string(loops) + " times can be written";
     return false;
   }
-  auto animation = std::make_unique<Animation>();
-  animation->path = path;
-  animation->width = width;
-  animation->height = height;
   std::string reason;
-  if (!files::BeginReplacement(path, animation->replacement, reason)) {
-    error = animation->Failure(reason);
+  const animation_encoders::Functions* encoders = animation_encoders::Load(reason);
+  if (encoders == nullptr) {
+    error = "cannot write " + path + ": " + reason;
     return false;
   }
-  int code = 0;
-  animation->gif = EGifOpen(animation.get(), Animation::WriteBytes, &code);
-  if (!animation->gif) {
-    files::EndReplacement(animation->replacement, false, reason);
-    const char* text = GifErrorString(code);
-    error = animation->Failure(text ? text : "the GIF encoder failed");
+  auto animation = std::make_unique<Animation>();
+  Animation& a = *animation;
+  a.path = path;
+  a.width = width;
+  a.height = height;
+  a.encoders = encoders;
+  if (!files::BeginReplacement(path, a.replacement, reason)) {
+    error = a.Failure(reason);
     return false;
   }
-  animation_ = std::move(animation);
-  Animation& a = *animation_;
-  GifColorType colours[kColourCount];
-  for (int c = 0; c < kColourCount; ++c) {
-    colours[c].Red = static_cast<GifByteType>(palette::kColours[c] >> 16);
-    colours[c].Green = static_cast<GifByteType>(palette::kColours[c] >> 8);
-    colours[c].Blue = static_cast<GifByteType>(palette::kColours[c]);
-  }
-  ColorMapObject* map = GifMakeMapObject(kColourCount, colours);
-  EGifSetGifVersion(a.gif, true);
-  bool written = map && EGifPutScreenDesc(a.gif, width, height, 8, 0, map) != GIF_ERROR;
-  GifFreeMapObject(map);
   // Played once: no loop extension, which readers take as once.
-  if (written && loops != 1) {
-    const int repeats = loops == 0 ? 0 : loops - 1;
-    const GifByteType name[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
-    const GifByteType count[] = {1, static_cast<GifByteType>(repeats & 0xFF), static_cast<GifByteType>(repeats >> 8)};
-    written = EGifPutExtensionLeader(a.gif, APPLICATION_EXT_FUNC_CODE) != GIF_ERROR &&
-              EGifPutExtensionBlock(a.gif, sizeof name, name) != GIF_ERROR &&
-              EGifPutExtensionBlock(a.gif, sizeof count, count) != GIF_ERROR &&
-              EGifPutExtensionTrailer(a.gif) != GIF_ERROR;
-  }
-  if (!written) {
-    error = a.GifFailure();
-    Abandon();
+  const int repeats = loops == 1 ? -1 : loops == 0 ? 0 : loops - 1;
+  a.gif = encoders->openGif(width, height, palette::kColours, kColourCount, repeats, Animation::WriteBytes, &a, &reason);
+  if (a.gif == nullptr) {
+    error = a.EncoderFailure(reason);
+    files::EndReplacement(a.replacement, false, reason);
     return false;
   }
   const auto size = static_cast<size_t>(width) * static_cast<size_t>(height);
   a.canvas.assign(size, 0);
   a.pending.assign(size, 0);
-  a.row.assign(static_cast<size_t>(width), 0);
+  a.image.assign(size, 0);
+  animation_ = std::move(animation);
   return true;
 }
 
@@ -271,33 +250,23 @@ bool Writer::Finish(std::string& error) {
     Abandon();
     return false;
   }
-  int code = 0;
-  const bool encoded = EGifCloseFile(a.gif, &code) != GIF_ERROR && a.writeErrno == 0;
-  a.gif = nullptr;
   std::string reason;
+  const bool encoded = a.encoders->closeGif(a.gif, &reason) && a.writeErrno == 0;
+  a.gif = nullptr;
+  if (!encoded) error = a.EncoderFailure(reason);
+  // Closing flushes the last of the file, so its failure is a write failure.
   const bool closed = files::EndReplacement(a.replacement, encoded, reason);
-  if (!encoded || !closed) {
-    const char* text = GifErrorString(code);
-    error = a.writeErrno != 0 ? a.Failure(std::strerror(a.writeErrno))
-            : !encoded        ? a.Failure(text ? text : "the GIF encoder failed")
-                              : a.Failure(reason);
-    animation_.reset();
-    return false;
-  }
+  if (encoded && !closed) error = a.Failure(reason);
   animation_.reset();
-  return true;
+  return encoded && closed;
 }
 
 void Writer::Abandon() {
   if (!animation_) return;
   Animation& a = *animation_;
-  if (a.gif) {
-    int code = 0;
-    EGifCloseFile(a.gif, &code);
-    a.gif = nullptr;
-  }
   std::string reason;
-  if (a.replacement.file) files::EndReplacement(a.replacement, false, reason);
+  if (a.gif != nullptr) a.encoders->closeGif(a.gif, &reason);
+  if (a.replacement.file != nullptr) files::EndReplacement(a.replacement, false, reason);
   animation_.reset();
 }
 
