@@ -4,7 +4,8 @@
 # writes zerlin-YYYY-MM-DD-HHMMSS.gif in the current folder (where F12's
 # pictures go) and the title bar says where. Read back with Pillow's
 # decoder, its frames are the screens a headless run of the same keys shows
-# (the start, then one a key).
+# (the start, then one a key). Closing the window while it records saves the
+# recording too.
 # Exit 77 (skipped) when the X tools are not installed.
 set -u
 morvat=$1
@@ -92,4 +93,16 @@ EOF
 # One recording, and the program still runs.
 [ "$(ls "$PWD"/zerlin-*.gif | wc -l)" -eq 1 ] || { echo "F11: more than one recording:"; ls; fail=1; }
 kill -0 "$app" 2>/dev/null || { echo "the program ended:"; cat "$out/window.stderr"; exit 1; }
+
+# A recording under way when the window closes is saved, and standard
+# error says where (SDL turns SIGTERM into the window's closing).
+xdotool key F11
+await_title "Zerlin - recording (F11 ends it)" >/dev/null || exit 1
+xdotool key Down
+sleep 0.3
+kill "$app"
+for ((i = 0; i < 50; i++)); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+closing=$(sed -n 's/^morvat: recording saved as //p' "$out/window.stderr")
+[ -n "$closing" ] && [ -s "$closing" ] && [ "$(ls "$PWD"/zerlin-*.gif | wc -l)" -eq 2 ] ||
+  { echo "closing the window while it records saves no recording:"; cat "$out/window.stderr"; ls; fail=1; }
 exit $fail
