@@ -49,8 +49,9 @@ TEST(KeyScriptRecording, TheFramesAreTheScreensShotAtTheSamePoints) {
   // The Name typed (a key a frame), a key that changes nothing ("q" in the
   // menu), moves of the marker.
   const std::vector<std::string> steps = {"{Enter}", "Z", "e", "{Enter}", "q", "q", "{Down}", "{Down}", "{Up}"};
-  std::string keys = "{Record}{Shot:" + OutputPath(Name("0.png")) + "}";
-  for (size_t k = 0; k < steps.size(); ++k) keys += steps[k] + "{Shot:" + OutputPath(Name(std::to_string(k + 1) + ".png")) + "}";
+  const auto shot = [](size_t k) { return OutputPath(Name(std::to_string(k) + ".png")); };
+  std::string keys = "{Record}{Shot:" + shot(0) + "}";
+  for (size_t k = 0; k < steps.size(); ++k) keys += steps[k] + "{Shot:" + shot(k + 1) + "}";
   const std::string gif = OutputPath(Name("r.gif"));
   keys += "{Record:" + gif + "}";
   const ProgramRun run = RunHeadless(Name("run"), keys);
@@ -60,12 +61,12 @@ TEST(KeyScriptRecording, TheFramesAreTheScreensShotAtTheSamePoints) {
   std::vector<std::vector<uint8_t>> screens;
   std::vector<int> delays;
   for (size_t k = 0; k <= steps.size(); ++k) {
-    const std::vector<uint8_t> shot = Shot(OutputPath(Name(std::to_string(k) + ".png")));
-    if (!screens.empty() && shot == screens.back()) {
+    const std::vector<uint8_t> screen = Shot(shot(k));
+    if (!screens.empty() && screen == screens.back()) {
       delays.back() += kWaitMs;
       continue;
     }
-    screens.push_back(shot);
+    screens.push_back(screen);
     delays.push_back(kWaitMs);
   }
   ASSERT_EQ(screens.size(), steps.size() - 1) << "the keys that change nothing did change the screen";
@@ -82,9 +83,9 @@ TEST(KeyScriptRecording, ADragIsAFrameAMotion) {
   const std::string before = OutputPath(Name("before.png"));
   const std::string after = OutputPath(Name("after.png"));
   const std::string gif = OutputPath(Name("r.gif"));
-  const ProgramRun run = RunHeadless(Name("run"), "{Enter}Zerlin{Enter}" + Repeat("{Down}", 16) +
-                                                      "{Enter}{Record}{Shot:" + before + "}{Drag:400,300,420,300}{Shot:" +
-                                                      after + "}{Record:" + gif + "}");
+  const std::string draw = "{Enter}Zerlin{Enter}" + Repeat("{Down}", 16) + "{Enter}";
+  const std::string drag = "{Shot:" + before + "}{Drag:400,300,420,300}{Shot:" + after + "}";
+  const ProgramRun run = RunHeadless(Name("run"), draw + "{Record}" + drag + "{Record:" + gif + "}");
   ASSERT_EQ(run.exitStatus, 0) << run.standardError;
   const gif_reader::Animation animation = Recorded(gif);
   // Each of the 20 motions turns the picture; the press and the release
