@@ -24,6 +24,9 @@ packages=(
   desktop-file-utils appstream shared-mime-info lintian python3 librsvg2-bin
   # vector pictures (cairo) and the tools that check them (pdftoppm, pdftotext)
   libcairo2-dev poppler-utils
+  # animations (giflib, libwebp's animation encoder) and what reads them back
+  # in the tests (Pillow's GIF decoder, the webp tools)
+  libgif-dev libwebp-dev webp python3-pil
   # the web page (emscripten) and the browser that tests it
   emscripten chromium
 )

@@ -98,11 +98,20 @@ void Deliver(const InputEvent& event) {
     case InputEvent::Kind::SaveDefinition:
       if (frontEnd != nullptr) SaveDefinition(*frontEnd);
       break;
+    case InputEvent::Kind::Record:
+      if (frontEnd != nullptr) ToggleRecording(*frontEnd);
+      break;
     case InputEvent::Kind::WriteScreenshot:
       WriteScreenshot(event.text);
       break;
     case InputEvent::Kind::WriteDefinition:
       WriteDefinition(event.text);
+      break;
+    case InputEvent::Kind::StartRecording:
+      StartScriptRecording();
+      break;
+    case InputEvent::Kind::WriteRecording:
+      WriteScriptRecording(event.text);
       break;
     case InputEvent::Kind::EndOfInput:
       EndForLackOfInput();

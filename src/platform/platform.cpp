@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -98,6 +99,7 @@ void Reset(const Options& options) {
   vector_picture::Format format;
   display_list::SetRecording(!options.headless || vector_file::FormatOfPath(options.picturePath, format));
   ResetGraphicsState();
+  ResetRecording();
   keyboard_queue::Init();
   ResetPointerActions();
   console_device::Init([] { speaker::Tone(speaker::kBeepFrequencyHz, speaker::kBeepDurationMs); });
@@ -222,6 +224,8 @@ void RefreshDisplay(Refresh when) {
   PointerOverlay(overlay.pointerVisible, overlay.pointerXPx, overlay.pointerYPx);
   // Where a hidden pointer is shows nothing: its motions need no new frame.
   if (!overlay.pointerVisible) overlay.pointerXPx = overlay.pointerYPx = 0;
+  // A recording sees every screen shown, changed or not (it keeps time).
+  OfferScreenToRecording(when == Refresh::Now);
   const bool overlayChanged = !(overlay == state.shownOverlay);
   if (!framebuffer::TakeChanged() && !overlayChanged) return;
   state.shownOverlay = overlay;
@@ -276,10 +280,24 @@ std::string TimedScreenshotName(const std::tm& localTime, int attempt, ScreenFor
                 localTime.tm_mon + 1, localTime.tm_mday, localTime.tm_hour, localTime.tm_min, localTime.tm_sec);
   std::string text = name;
   if (attempt > 1) text += "-" + std::to_string(attempt);
-  return text + (format == ScreenFormat::Svg ? ".svg" : ".png");
+  return text + (format == ScreenFormat::Svg ? ".svg" : format == ScreenFormat::Gif ? ".gif" : ".png");
 }
 
 bool SaveScreenNamedByTime(std::string& path, std::string& error, ScreenFormat format) {
+  return SaveNamedByTime(
+      format,
+      [format](const std::string& name, std::string& reason) {
+        return format == ScreenFormat::Svg
+                   ? vector_file::WriteScreen(name, vector_picture::Format::Svg, VectorBackground(), kProgramVersion,
+                                              reason)
+                   : png_writer::WriteIndexed(name, framebuffer::Pixels(), framebuffer::kWidthPx,
+                                              framebuffer::kHeightPx, reason);
+      },
+      path, error);
+}
+
+bool SaveNamedByTime(ScreenFormat format, const std::function<bool(const std::string&, std::string&)>& write,
+                     std::string& path, std::string& error) {
   // The real time even under --clock: the files of a session must sort by
   // when they were made.
   const std::time_t now = std::time(nullptr);
@@ -299,12 +317,7 @@ bool SaveScreenNamedByTime(std::string& path, std::string& error, ScreenFormat f
     }
     close(claimed);
     path = directory + name;
-    const bool written =
-        format == ScreenFormat::Svg
-            ? vector_file::WriteScreen(name, vector_picture::Format::Svg, VectorBackground(), kProgramVersion, error)
-            : png_writer::WriteIndexed(name, framebuffer::Pixels(), framebuffer::kWidthPx, framebuffer::kHeightPx,
-                                       error);
-    if (written) return true;
+    if (write(name, error)) return true;
     unlink(name.c_str());
     return false;
   }
@@ -330,6 +343,7 @@ void EndRun(int status) {
   if (state.frontEnd && state.options.Unattended() && status == 0) {
     if (!WritePicture(state.options.picturePath, state.options.pngScale)) status = 1;
   }
+  EndRecording();
   if (state.writeFailed && status == 0) status = 1;
   printer::Close();
   if (state.frontEnd) {

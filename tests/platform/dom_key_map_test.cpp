@@ -170,6 +170,9 @@ TEST(DomKeyMap, PageKeepsTheKeysTheWindowKeeps) {
       case WindowCommand::SaveScreenAsSvg: return PageCommand::SaveScreenAsSvg;
       case WindowCommand::SaveDefinition: return PageCommand::SaveDefinition;
       case WindowCommand::ToggleFullScreen: return PageCommand::ToggleFullScreen;
+      // F11 records in the window; the page records with its button and
+      // leaves F11 to the browser.
+      case WindowCommand::Record:
       case WindowCommand::None: break;
     }
     return PageCommand::None;

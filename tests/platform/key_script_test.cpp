@@ -147,6 +147,30 @@ TEST(KeyScript, SaveDefNamesAFileOrLeavesItToTheProgram) {
   for (const char* script : {"{SaveDef:}", "{SaveDefs}"}) EXPECT_FALSE(key_script::Parse(script, items, error));
 }
 
+TEST(KeyScript, RecordingsStartAndEndInPairs) {
+  std::vector<Item> items;
+  std::string error;
+  ASSERT_TRUE(key_script::Parse("{Record}x{Record:a b.gif}{Record}{Record:c.gif}", items, error)) << error;
+  ASSERT_EQ(items.size(), 5u);
+  EXPECT_EQ(items[0].kind, Item::Kind::StartRecording);
+  EXPECT_EQ(items[2].kind, Item::Kind::WriteRecording);
+  EXPECT_EQ(items[2].path, "a b.gif");
+  EXPECT_EQ(items[4].path, "c.gif");
+  struct Case {
+    const char* script;
+    const char* message;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"x{Record}{Down}", "{Record} at offset 1 is never written"},
+           {"{Record}{Record}{Record:a.gif}", "{Record} at offset 8 while the {Record} at offset 0 still records"},
+           {"{Down}{Record:a.gif}", "{Record:a.gif} at offset 6 ends no {Record}"},
+           {"{Record}{Record:}", "unknown key {Record:} at offset 8"},
+           {"{Records}", "unknown key {Records}"}}) {
+    EXPECT_FALSE(key_script::Parse(c.script, items, error)) << c.script;
+    EXPECT_NE(error.find(c.message), std::string::npos) << c.script << ": " << error;
+  }
+}
+
 TEST(KeyScript, NestedBusyKeysAreRefusedWithoutTryingEverySplit) {
   // {Busy:Busy:...E:1:1...} has a key that is itself a busy key: refused.
   // Read level by level in every way its colons allow, 60 levels would

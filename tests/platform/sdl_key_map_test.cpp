@@ -142,7 +142,8 @@ TEST(SdlKeyMap, WindowCommandsAreTakenByTheWindow) {
       {"right Alt+keypad Enter", SDLK_KP_ENTER, KMOD_RALT, WindowCommand::ToggleFullScreen},
       {"Enter", SDLK_RETURN, kNum, WindowCommand::None},
       {"Ctrl+Alt+Enter (AltGr)", SDLK_RETURN, KMOD_LCTRL | KMOD_RALT, WindowCommand::None},
-      {"F11", SDLK_F11, kNum, WindowCommand::None},
+      {"F11", SDLK_F11, kNum, WindowCommand::Record},
+      {"Shift+F11", SDLK_F11, KMOD_LSHIFT, WindowCommand::Record},
       {"Alt+A", SDLK_a, KMOD_LALT, WindowCommand::None},
   };
   for (const Case& c : cases) {

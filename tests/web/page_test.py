@@ -27,6 +27,7 @@ import gzip
 import io
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -613,7 +614,7 @@ def scenario_touch(run):
         raise Failure(f"the screen does not fit the phone's width: {fit}")
     keys = run.browser.evaluate("[...document.querySelectorAll('.zerlin-keys button')].map(b => b.dataset.key)")
     if keys != ["ArrowUp", "ArrowDown", "ArrowLeft", "ArrowRight", "Enter", "Escape", "Backspace", "E", "Y", "N",
-                "F2", "F12"]:
+                "F2", "F12", "Record"]:
         raise Failure(f"the bar's keys are {keys}")
     cell = lambda column, row: run.canvas_point(column * 8 + 4, row * 16 + 8)  # noqa: E731
 
@@ -1140,6 +1141,77 @@ def scenario_link(run):
     run.browser.send("Emulation.clearDeviceMetricsOverride")
     print(f"link: embedded in a 400 x 300 frame the screen takes {box[2]:.0f} x {box[3]:.0f}")
 
+RECORD_STATE = ("(() => { const b = document.querySelector(%r);"
+                " return [b.getAttribute('aria-pressed'), b.classList.contains('recording'), b.textContent]; })()")
+
+
+def recorded_video(run):
+    """The download the Record control offers when pressed again: its name
+    and bytes, which must be a WebM file (an EBML header naming the webm
+    document type, a segment with clusters of frames)."""
+    begun = run.browser.wait_event("Browser.downloadWillBegin")
+    video = run.wait_download(".webm")
+    name = begun["suggestedFilename"]
+    if not re.fullmatch(r"zerlin-\d{4}-\d\d-\d\d-\d{6}\.webm", name):
+        raise Failure(f"the video is offered as {name!r}")
+    if video[:4] != b"\x1a\x45\xdf\xa3" or b"webm" not in video[:64]:
+        said = run.browser.evaluate("document.getElementById('zerlin-record-note').textContent")
+        raise Failure(f"the download is no WebM file: {video[:16].hex()} ({len(video)} bytes; the page says {said!r})")
+    if b"\x18\x53\x80\x67" not in video[:256] or video.count(b"\x1f\x43\xb6\x75") < 1 or len(video) < 2000:
+        raise Failure(f"the WebM file holds no frames ({len(video)} bytes)")
+    return name, video
+
+
+def scenario_record(run):
+    """The Record button beside the screen records the canvas with the
+    browser's recorder: pressed, it says it records and the keys typed go
+    on to the program (the screen is the headless one); pressed again it
+    offers a WebM video of what was shown. On a
+    phone the bar of keys has Record too, outside the screen."""
+    run.open()
+    if run.browser.evaluate(RECORD_STATE % "#zerlin-record") != ["false", False, "Record"]:
+        raise Failure(f"before recording the button shows {run.browser.evaluate(RECORD_STATE % '#zerlin-record')}")
+    run.click("#zerlin-record")
+    state = run.browser.wait_for(f"(s => s[0] === 'true' && s)({RECORD_STATE % '#zerlin-record'})")
+    if state != ["true", True, "Stop recording"]:
+        raise Failure(f"while recording the button shows {state}")
+    keys = NAME + TO_DRAW_FROM_NAME + ["Enter"]
+    run.type(keys)
+    run.compare("record-keys", run.live_screen(), run.headless("record-keys", headless_script(keys)), BELOW_TITLE)
+    run.browser.events.clear()
+    run.click("#zerlin-record")
+    name, video = recorded_video(run)
+    with open(os.path.join(run.out, name), "wb") as file:
+        file.write(video)
+    if run.browser.evaluate(RECORD_STATE % "#zerlin-record") != ["false", False, "Record"]:
+        raise Failure("after recording the button still says it records")
+    note = run.browser.evaluate("document.getElementById('zerlin-record-note').textContent")
+    if name not in note:
+        raise Failure(f"the page does not say where the video went: {note!r}")
+    print(f"record: the button recorded {name}, {len(video)} bytes of WebM; the page says {note!r}")
+
+    # On a phone: Record in the bar, on the page and off the screen.
+    run.browser.send("Emulation.setDeviceMetricsOverride", PHONE)
+    run.browser.send("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+    run.browser.open("about:blank")
+    run.open()
+    control = '.zerlin-keys button[data-key="Record"]'
+    overlap = run.browser.evaluate(
+        f"(() => {{ const b = document.querySelector('{control}').getBoundingClientRect();"
+        " const s = Module.zerlinPage.canvas.getBoundingClientRect();"
+        " return b.top < s.bottom && b.bottom > s.top && b.left < s.right && b.right > s.left; })()")
+    if overlap:
+        raise Failure("on a phone the Record key covers the screen")
+    tap_key(run, "Record")
+    if run.browser.wait_for(f"(s => s[0] === 'true' && s)({RECORD_STATE % control})") != ["true", True, "Rec"]:
+        raise Failure("on a phone the Record key does not show that it records")
+    tap_key(run, "ArrowDown")
+    run.browser.events.clear()
+    tap_key(run, "Record")
+    name, video = recorded_video(run)
+    run.browser.send("Emulation.clearDeviceMetricsOverride")
+    print(f"record: on a phone the bar's Record key recorded {name}, {len(video)} bytes")
+
 
 def scenario_licence(run):
     """The page links its licence and the source of the program it runs, and
@@ -1173,7 +1245,8 @@ SCENARIOS = {"fit": scenario_fit, "touch": scenario_touch, "menus": scenario_men
              "hardcopy": scenario_hardcopy, "screen": scenario_screen, "japanese": scenario_japanese, "file": scenario_file,
              "mouse": scenario_mouse, "fpdialogue": scenario_fpdialogue, "quick": scenario_quick,
              "loading": scenario_loading, "offline": scenario_offline, "behave": scenario_behave,
-             "loadfail": scenario_loadfail, "link": scenario_link, "licence": scenario_licence}
+             "loadfail": scenario_loadfail, "link": scenario_link, "licence": scenario_licence,
+             "record": scenario_record}
 
 
 def main():

@@ -4,8 +4,8 @@
 // moves the marker there (with the arrow keys, as the user would); two
 // fingers swiped up or down over a number step it as the wheel's notches
 // do; a bar of the keys the program needs (arrows, Enter, Esc, BS, E, Y, N,
-// F2, F12) is shown under the screen on a touch device; and while a text or
-// number is edited the hidden text field the input method writes into has
+// F2, F12) and the page's Record is shown under the screen on a touch
+// device; and while a text or number is edited the hidden text field the input method writes into has
 // the focus, so that the device shows its keyboard. Everything reaches the
 // program as the events of the mouse, the wheel and the keys.
 (function () {
@@ -25,6 +25,7 @@
     ['Enter', 'Enter'], ['Escape', 'Esc'], ['Backspace', 'BS'],
     ['E', 'E'], ['Y', 'Y'], ['N', 'N'],
     ['F2', 'F2', 'save the definition'], ['F12', 'F12', 'save the screen'],
+    ['Record', 'Rec', 'record the screen as a video'],
   ];
 
   var page = null;
@@ -73,10 +74,12 @@
       button.addEventListener('click', function (event) {
         event.preventDefault();
         page.resumeAudio();
-        pressKey(entry[0]);
+        if (entry[0] === 'Record') ZerlinRecord.toggle();
+        else pressKey(entry[0]);
       });
       bar.appendChild(button);
     });
+    ZerlinRecord.showState();
     page.screen.parentNode.insertBefore(bar, page.screen.nextSibling);
   }
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The front end of headless runs: the screen lives in memory and the keys
 // come from the key script, typed one key at a time whenever the program
-// waits for a key, with the script's screenshots and saves asked for at
-// their points. What the script does with the mouse reaches the program as
-// a window's events would, one event at each wait.
+// waits for a key, with the script's screenshots, saves and recordings
+// asked for at their points. What the script does with the mouse reaches
+// the program as a window's events would, one event at each wait.
 
 #include <string>
 #include <utility>
@@ -34,6 +34,12 @@ class ScriptFrontEnd final : public NullFrontEnd {
           continue;
         case key_script::Item::Kind::SaveDefinition:
           events.push_back(InputEvent::WriteTo(InputEvent::Kind::WriteDefinition, item.path));
+          continue;
+        case key_script::Item::Kind::StartRecording:
+          events.push_back(InputEvent::Of(InputEvent::Kind::StartRecording));
+          continue;
+        case key_script::Item::Kind::WriteRecording:
+          events.push_back(InputEvent::WriteTo(InputEvent::Kind::WriteRecording, item.path));
           continue;
         case key_script::Item::Kind::Drag:
           // The item stays until its release is played.

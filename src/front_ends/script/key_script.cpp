@@ -166,6 +166,15 @@ bool ParseName(const std::string& name, Item& item, std::string& range) {
     item.path = name.size() > 8 ? name.substr(8) : "";
     return true;
   }
+  if (name == "Record") {
+    item.kind = Item::Kind::StartRecording;
+    return true;
+  }
+  if (name.size() > 7 && name.compare(0, 7, "Record:") == 0) {
+    item.kind = Item::Kind::WriteRecording;
+    item.path = name.substr(7);
+    return true;
+  }
   if (name.size() > 5 && name.compare(0, 5, "Shot:") == 0) {
     item.kind = Item::Kind::Shot;
     item.path = name.substr(5);
@@ -184,6 +193,8 @@ int DragMotions(const Item& drag) {
 bool Parse(const std::string& script, std::vector<Item>& items, std::string& error) {
   items.clear();
   size_t i = 0;
+  // Where the recording under way began (npos: none is).
+  size_t recordingFrom = std::string::npos;
   while (i < script.size()) {
     const char c = script[i];
     if (c == '{') {
@@ -210,6 +221,20 @@ bool Parse(const std::string& script, std::vector<Item>& items, std::string& err
                                     range;
         return false;
       }
+      if (item.kind == Item::Kind::StartRecording) {
+        if (recordingFrom != std::string::npos) {
+          error = "key script: {Record} at offset " + std::to_string(i) + " while the {Record} at offset " +
+                  std::to_string(recordingFrom) + " still records (end it with {Record:PATH})";
+          return false;
+        }
+        recordingFrom = i;
+      } else if (item.kind == Item::Kind::WriteRecording) {
+        if (recordingFrom == std::string::npos) {
+          error = "key script: {" + name + "} at offset " + std::to_string(i) + " ends no {Record}";
+          return false;
+        }
+        recordingFrom = std::string::npos;
+      }
       items.push_back(std::move(item));
       i = close + 1;
       continue;
@@ -233,6 +258,11 @@ bool Parse(const std::string& script, std::vector<Item>& items, std::string& err
     typed.text = character;
     items.push_back(std::move(typed));
     i += length;
+  }
+  if (recordingFrom != std::string::npos) {
+    error = "key script: {Record} at offset " + std::to_string(recordingFrom) +
+            " is never written (end it with {Record:PATH})";
+    return false;
   }
   return true;
 }

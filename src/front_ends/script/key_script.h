@@ -3,7 +3,7 @@
 // Key scripts of headless runs: UTF-8 text whose plain characters are typed
 // as their CP932 bytes and whose braces name special keys ({Enter}, {Up},
 // {Ctrl-A}, {Hex:1E}, {{ for a literal brace), actions ({Shot:PATH},
-// {SaveDef}, {SaveDef:PATH}) or what a hand does with the mouse
+// {SaveDef}, {SaveDef:PATH}, {Record} ... {Record:PATH}) or what a hand does with the mouse
 // ({Drag:X1,Y1,X2,Y2}, {Wheel:X,Y,N}).
 
 #include <cstdint>
@@ -24,12 +24,16 @@ namespace key_script {
 // the release each come when the program next waits for a key.
 // {Wheel:X,Y,N} turns the wheel N notches at (X, Y) (N more than 0: away
 // from the user), {Wheel:X,Y,N,Shift} with Shift held.
+// {Record} starts recording the screens shown from there on and
+// {Record:PATH} ends the recording and writes it to PATH as an animated GIF;
+// each {Record} is ended by a {Record:PATH} before the next.
 struct Item {
-  enum class Kind { Key, Text, Shot, Busy, SaveDefinition, Drag, Wheel };
+  enum class Kind { Key, Text, Shot, Busy, SaveDefinition, Drag, Wheel, StartRecording, WriteRecording };
   Kind kind{Kind::Key};
   std::vector<uint8_t> bytes;  // Key, Text and Busy: what one key press delivers
   std::string path;            // Shot: where the screenshot goes; SaveDefinition: where the
-                               // definition file goes (empty: named after the definition)
+                               // definition file goes (empty: named after the definition);
+                               // WriteRecording: where the recording goes
   int busyChecks{0};           // Busy: the busy check that types it
   int fromXPx{0};              // Drag: from here; Wheel: where the pointer is
   int fromYPx{0};

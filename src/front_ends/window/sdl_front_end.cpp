@@ -179,6 +179,14 @@ class SdlFrontEnd final : public FrontEnd {
     titleResetMs_ = SDL_GetTicks64() + kSavedTitleMs;
   }
 
+  void ShowStatus(const std::string& statusUtf8) override {
+    status_ = statusUtf8;
+    if (window_ != nullptr && titleResetMs_ == 0) SDL_SetWindowTitle(window_, PlainTitle().c_str());
+  }
+
+  // The title without a note: the program's name and any status.
+  std::string PlainTitle() const { return status_.empty() ? kTitle : std::string(kTitle) + " - " + status_; }
+
   void MovePointer(int xPx, int yPx) override {
     if (window_ == nullptr) return;
     if (SDL_GetMouseFocus() != window_) {
@@ -422,7 +430,7 @@ class SdlFrontEnd final : public FrontEnd {
     AdvanceBlink(nowMs);
     if (titleResetMs_ != 0 && nowMs >= titleResetMs_) {
       titleResetMs_ = 0;
-      SDL_SetWindowTitle(window_, kTitle);
+      SDL_SetWindowTitle(window_, PlainTitle().c_str());
     }
     if (renderWanted_) Render();
   }
@@ -490,6 +498,9 @@ class SdlFrontEnd final : public FrontEnd {
         return;
       case sdl_keys::WindowCommand::SaveDefinition:
         Report(InputEvent::Of(InputEvent::Kind::SaveDefinition));
+        return;
+      case sdl_keys::WindowCommand::Record:
+        Report(InputEvent::Of(InputEvent::Kind::Record));
         return;
       case sdl_keys::WindowCommand::ToggleFullScreen:
         ToggleFullScreen();
@@ -713,6 +724,7 @@ class SdlFrontEnd final : public FrontEnd {
   // Where the events of the current wait or poll go.
   std::vector<InputEvent>* events_{nullptr};
   uint64_t titleResetMs_{0};  // 0: the plain title is shown
+  std::string status_;        // what the plain title says after the name (empty: nothing)
 
   // Full screen without a window manager: the window covers the display, and
   // goes back to these bounds.

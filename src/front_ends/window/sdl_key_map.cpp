@@ -71,6 +71,7 @@ WindowCommand WindowCommandForKeyDown(SDL_Keycode key, uint16_t modifiers) {
     return (modifiers & KMOD_SHIFT) != 0 ? WindowCommand::SaveScreenAsSvg : WindowCommand::SaveScreen;
   }
   if (key == SDLK_F2) return WindowCommand::SaveDefinition;
+  if (key == SDLK_F11) return WindowCommand::Record;
   const bool enter = key == SDLK_RETURN || key == SDLK_KP_ENTER;
   // Ctrl with Alt is AltGr on some systems; Enter stays Enter then.
   if (enter && (modifiers & KMOD_ALT) != 0 && (modifiers & KMOD_CTRL) == 0) return WindowCommand::ToggleFullScreen;

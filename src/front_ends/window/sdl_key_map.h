@@ -18,10 +18,10 @@ using KeyBytes = platform::KeyBytes;
 KeyBytes KeyBytesForKeyDown(SDL_Keycode key, uint16_t modifiers);
 
 // Keys the window keeps for itself: F12 and Print Screen save the screen
-// (with Shift as SVG), F2 saves the definition (the program never used
-// either), Alt+Enter switches full screen on and off. The program does not
-// see them.
-enum class WindowCommand { None, SaveScreen, SaveScreenAsSvg, SaveDefinition, ToggleFullScreen };
+// (with Shift as SVG), F2 saves the definition, F11 starts and ends a
+// recording of the screen (the program never used these), Alt+Enter
+// switches full screen on and off. The program does not see them.
+enum class WindowCommand { None, SaveScreen, SaveScreenAsSvg, SaveDefinition, Record, ToggleFullScreen };
 WindowCommand WindowCommandForKeyDown(SDL_Keycode key, uint16_t modifiers);
 
 }  // namespace platform::sdl_keys

@@ -42,10 +42,14 @@ struct InputEvent {
     SaveScreen,      // the user asked for the screen as a picture (F12, Print Screen)
     SaveScreenAsSvg, // the same as a vector picture (Shift+F12)
     SaveDefinition,  // the user asked for the definition as a file (F2)
+    Record,          // the user started recording the screens shown, or ended it (F11): the
+                     // recording goes to a file named by the date and time
     // What a key script asks for: the run ends with status 1 when such a
     // file is not written, and standard error says why.
     WriteScreenshot,  // `text`: the screen as a PNG to this path
     WriteDefinition,  // `text`: the definition to this path (empty: a new file named after it)
+    StartRecording,   // the screens shown from now on are recorded
+    WriteRecording,   // `text`: the recording ends and goes to this path as an animated GIF
     EndOfInput,       // nothing more will come while the program waits: the run ends
   };
   // The buttons of a mouse, as a pointing device numbers them.
@@ -157,6 +161,11 @@ class FrontEnd {
   // title bar), UTF-8: "screen saved as ...". It goes away after a few
   // seconds.
   virtual void ShowNote(const std::string& noteUtf8) = 0;
+
+  // A word for the user that stays outside the screen while something goes
+  // on ("recording"), UTF-8; empty takes it away. A note shows over it for
+  // its few seconds. Nowhere to show it: nothing.
+  virtual void ShowStatus(const std::string&) {}
 
   virtual void Close() = 0;
 };

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,17 +57,40 @@ bool WriteScreenshot(const std::string& path, int scale = 1);
 // else as PNG enlarged `pngScale` times; on failure writes why to stderr.
 bool WritePicture(const std::string& path, int pngScale);
 
-// What the window saves the screen as: F12 a PNG, Shift+F12 an SVG.
-enum class ScreenFormat { Png, Svg };
+// What the window saves the screen as: F12 a PNG, Shift+F12 an SVG, F11's
+// recording a GIF.
+enum class ScreenFormat { Png, Svg, Gif };
 
 // The name of a screen saved from the window at `localTime`:
-// zerlin-YYYY-MM-DD-HHMMSS.png (or .svg), with "-2", "-3" ... for `attempt`
-// 2, 3 ... when the first is taken.
+// zerlin-YYYY-MM-DD-HHMMSS.png (or .svg, .gif), with "-2", "-3" ... for
+// `attempt` 2, 3 ... when the first is taken.
 std::string TimedScreenshotName(const std::tm& localTime, int attempt, ScreenFormat format = ScreenFormat::Png);
 
 // Writes the screen to a new file in the current directory named by the
 // local date and time. `path` receives its full path, `error` why not.
 bool SaveScreenNamedByTime(std::string& path, std::string& error, ScreenFormat format = ScreenFormat::Png);
+
+// The same for what `write` writes to the name it is given (in the current
+// directory); a name it fails to write is not left behind.
+bool SaveNamedByTime(ScreenFormat format, const std::function<bool(const std::string& name, std::string& error)>& write,
+                     std::string& path, std::string& error);
+
+// Recordings of the screens shown (recording.cpp): F11 in the window
+// starts one and ends it, writing it to a file named by the date and time;
+// a key script's {Record} starts one and {Record:PATH} writes it there.
+// Every screen the display is given is offered (`atWait`: at a wait for
+// input, where a headless run's clock moves on one frame). At the end of
+// the run a window's recording is saved as F11 would, a script's that was
+// not written is reported.
+void OfferScreenToRecording(bool atWait);
+void ToggleRecording(FrontEnd& frontEnd);
+void StartScriptRecording();
+void WriteScriptRecording(const std::string& path);
+void EndRecording();
+void ResetRecording();
+// How long and how large a recording grows before it stops by itself
+// (tests make them small); the default limits after ResetRecording.
+void SetRecordingLimits(int64_t longestMs, int64_t largestBytes);
 
 // Saves the definition through the shell's handler (see
 // SetSaveDefinitionHandler); false with the reason when there is none yet.

@@ -1,0 +1,42 @@
+#include "support/gif_reader.h"
+
+#include <cstdio>
+#include <sstream>
+
+#include "support/run_program.h"
+
+namespace gif_reader {
+
+bool Read(const std::string& path, Animation& animation, std::string& reason) {
+  animation = Animation{};
+  const std::string raw = path + ".raw";
+  const std::string command = "/usr/bin/python3 " SUPPORT_DIR "/read_gif.py '" + path + "' '" + raw + "' 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) {
+    reason = "cannot run the reader";
+    return false;
+  }
+  std::string output;
+  char chunk[4096];
+  for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) output.append(chunk, got);
+  const int status = pclose(pipe);
+  reason = output;
+  if (status != 0) return false;
+  std::istringstream lines(output);
+  size_t count = 0;
+  if (!(lines >> animation.width >> animation.height >> count >> animation.loop >> animation.globalTable)) return false;
+  const std::string bytes = test_support::ReadFile(raw);
+  std::remove(raw.c_str());
+  const size_t size = static_cast<size_t>(animation.width) * static_cast<size_t>(animation.height);
+  if (bytes.size() != size * count) return false;
+  for (size_t k = 0; k < count; ++k) {
+    Frame frame;
+    if (!(lines >> frame.delayMs >> frame.left >> frame.top >> frame.right >> frame.bottom)) return false;
+    frame.pixels.assign(bytes.begin() + static_cast<std::ptrdiff_t>(k * size),
+                        bytes.begin() + static_cast<std::ptrdiff_t>((k + 1) * size));
+    animation.frames.push_back(std::move(frame));
+  }
+  return true;
+}
+
+}  // namespace gif_reader

@@ -1,0 +1,52 @@
+#!/usr/bin/python3
+"""Reads an animated GIF with Pillow's own decoder (not giflib), as the reader
+beside the program's writer. Each frame as it is shown (drawn over the ones
+before) is turned back into the 16 screen colours' numbers and written to OUT,
+one byte a pixel, the frames one after the other. Prints "WIDTH HEIGHT FRAMES
+LOOP GLOBAL", LOOP being the loop extension's count or "none" and GLOBAL the
+global colour table as hex RRGGBB joined by commas, then a line a frame:
+"DELAY_MS LEFT TOP RIGHT BOTTOM", the rectangle the frame's image covers.
+Exits 1 with the reason on a colour that is not one of the 16.
+
+Usage: read_gif.py IN.gif OUT.raw
+"""
+
+import sys
+
+from PIL import Image
+
+COLOURS = [0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+           0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF]
+NUMBER = {bytes([c >> 16, (c >> 8) & 0xFF, c & 0xFF]): n for n, c in enumerate(COLOURS)}
+# The screen colours as a palette picture, to turn colours back into numbers.
+SCREEN = Image.new("P", (1, 1))
+SCREEN.putpalette(b"".join(NUMBER) * 16)
+
+
+def main():
+    image = Image.open(sys.argv[1])
+    if image.format != "GIF":
+        print("read_gif: not a GIF", file=sys.stderr)
+        sys.exit(1)
+    with open(sys.argv[1], "rb") as gif:
+        head = gif.read(13 + 3 * 256)
+    table = head[13:13 + 3 * (2 << (head[10] & 7))] if head[10] & 0x80 else b""
+    global_table = ",".join(table[k:k + 3].hex().upper() for k in range(0, len(table), 3))
+    lines = []
+    with open(sys.argv[2], "wb") as out:
+        for index in range(image.n_frames):
+            image.seek(index)
+            left, top, right, bottom = image.dispose_extent
+            lines.append("%d %d %d %d %d" % (image.info.get("duration", 0), left, top, right, bottom))
+            rgb = image.convert("RGB")
+            for _, colour in rgb.getcolors(maxcolors=1 << 24):
+                if bytes(colour) not in NUMBER:
+                    print("read_gif: frame %d has a colour outside the screen's" % index, file=sys.stderr)
+                    sys.exit(1)
+            out.write(rgb.quantize(palette=SCREEN, dither=Image.Dither.NONE).tobytes())
+    print(image.width, image.height, image.n_frames, image.info.get("loop", "none"), global_table)
+    print("\n".join(lines))
+
+
+if __name__ == "__main__":
+    main()
