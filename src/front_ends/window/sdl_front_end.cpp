@@ -733,3 +733,10 @@ class SdlFrontEnd final : public FrontEnd {
 extern "C" platform::FrontEnd* ZerlinCreateWindowFrontEnd(const platform::Options* options) {
   return new platform::SdlFrontEnd(*options);
 }
+
+// A message window with an OK button, shown until the user closes it; it
+// needs no window of the program, nor SDL started. Where no display can be
+// reached it fails at once, and nothing more is to be done.
+extern "C" void ZerlinShowFailure(const char* title, const char* text) {
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text, nullptr);
+}
