@@ -57,6 +57,10 @@ set -e
 grep -q "no window can be opened" window.txt || fail "unexpected window message: $(cat window.txt)"
 if grep -q "module cannot be loaded" window.txt; then fail "window module not found: $(cat window.txt)"; fi
 
+# The installed README shows its pictures.
+"$(dirname "$0")/readme_pictures.sh" "$prefix/share/doc/zerlin" >"$work/pictures.txt" ||
+  fail "$(cat "$work/pictures.txt")"
+
 # The man page is a page man can show.
 if command -v man >/dev/null; then
   LC_ALL=C MANWIDTH=80 man -l "$prefix/share/man/man1/morvat.1" 2>&1 | grep -q -- "--render PATH" || fail "man page does not show"
