@@ -5,9 +5,12 @@
 
 #include <SDL.h>
 #include <dlfcn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -92,6 +95,11 @@ class SdlFrontEnd final : public FrontEnd {
     // SDL reads the class from the environment when video starts; a class
     // the user set there stays.
     setenv("SDL_VIDEO_X11_WMCLASS", kWindowClass, 0);
+    const bool softwareOpenGl = OnlySoftwareOpenGl();
+    // The software renderer then shows its picture through the window
+    // system's own, not through an OpenGL texture (which SDL would look
+    // for, loading the GL driver after all).
+    if (softwareOpenGl) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       reason = ErrorText();
       SDL_Quit();
@@ -106,7 +114,7 @@ class SdlFrontEnd final : public FrontEnd {
     if (window_ == nullptr) return FailOpen(reason);
 
     // No vsync: a present must never hold the program up.
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (!softwareOpenGl) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (renderer_ == nullptr) return FailOpen(reason);
     // Only now: a renderer may make the window anew (for OpenGL on X11),
@@ -245,6 +253,49 @@ class SdlFrontEnd final : public FrontEnd {
   // The video drivers that show a window. Without a display SDL would fall
   // back to one that draws nowhere, and the program would run unseen instead
   // of saying that there is no display.
+  // True where the only OpenGL draws in software (Mesa's llvmpipe or
+  // softpipe, as in a virtual display): SDL's software renderer shows the
+  // window there for a fraction of the processor time and memory, and with
+  // one thread where OpenGL keeps one a processor (bench/window_renderer.sh).
+  // A renderer the user asked for (SDL_RENDER_DRIVER) is left to SDL. A
+  // child process looks, before this one starts its video, so that the GL
+  // driver the look loads (tens of MB) never enters this one; when no child
+  // can be made or it fails, OpenGL is used as it comes.
+  static bool OnlySoftwareOpenGl() {
+    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (asked != nullptr && *asked != '\0') return false;
+    constexpr int kSoftware = 3;
+    const pid_t child = fork();
+    if (child == 0) _exit(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SoftwareOpenGlHere() ? kSoftware : 0);
+    if (child < 0) return false;
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+      if (errno != EINTR) return false;
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == kSoftware;
+  }
+
+  // The OpenGL of a hidden window says what draws it.
+  static bool SoftwareOpenGlHere() {
+    SDL_Window* look = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (look == nullptr) return false;
+    bool software = false;
+    if (SDL_GLContext context = SDL_GL_CreateContext(look)) {
+      constexpr unsigned kGlRenderer = 0x1F01;
+      using GetString = const unsigned char* (*)(unsigned);
+      const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+      const char* name = getString != nullptr ? reinterpret_cast<const char*>(getString(kGlRenderer)) : nullptr;
+      if (name != nullptr) {
+        for (const char* softwareName : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"}) {
+          if (std::strstr(name, softwareName) != nullptr) software = true;
+        }
+      }
+      SDL_GL_DeleteContext(context);
+    }
+    SDL_DestroyWindow(look);
+    return software;
+  }
+
   static std::string RealVideoDrivers() {
     std::string drivers;
     for (int index = 0; index < SDL_GetNumVideoDrivers(); ++index) {
@@ -295,7 +346,9 @@ class SdlFrontEnd final : public FrontEnd {
   }
 
   bool CreateTexture() {
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+    // No alpha: the software renderer copies the picture as it is, where it
+    // would blend a texture with alpha.
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888,
                                  SDL_TEXTUREACCESS_STREAMING, kScreenWidthPx, kScreenHeightPx);
     textureStale_ = true;
     return texture_ != nullptr;
