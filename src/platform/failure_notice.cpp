@@ -127,7 +127,8 @@ void NoteTerminalByte(uint8_t byte) {
 }
 
 bool Take(int status, std::string& title, std::string& text) {
-  if (!state.armed || status == 0) return false;
+  // A run ended by a signal (128 + its number) was ended, it did not fail.
+  if (!state.armed || status == 0 || status >= 128) return false;
   std::fflush(stderr);
   Compose(graphics::IsGraphicsMode() ? ScreenText() : state.terminalText, state.errorText, title, text);
   Disarm();

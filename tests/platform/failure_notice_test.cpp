@@ -53,7 +53,7 @@ TEST(FailureNotice, OnlyAWindowRunWithoutTerminalShowsAFailure) {
     int status;
     bool shown;
   };
-  const Case cases[] = {{&window, true, 1, true},    {&window, true, 0, false}, {&window, false, 1, false},
+  const Case cases[] = {{&window, true, 1, true},    {&window, true, 0, false}, {&window, true, 143, false}, {&window, false, 1, false},
                         {&headless, true, 1, false}, {&batch, true, 1, false}};
   for (const Case& c : cases) {
     failure_notice::Arm(*c.options, c.withoutTerminal);

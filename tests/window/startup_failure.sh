@@ -117,4 +117,12 @@ grep -q 'No such file' terminal.stderr || fail "terminal: standard error lacks t
 start_from_desktop no_display "" -u DISPLAY
 quiet_case no_display
 grep -q 'no window can be opened' no_display.stderr || fail "no_display: standard error lacks why: $(cat no_display.stderr)"
+# Once the menu is up, the end of a run is the window's: ended by SIGTERM
+# (as when the session ends) it shows no message window.
+start_from_desktop up ""
+await_window up.stderr
+sleep 0.5
+kill -TERM "$app"
+await_end
+[ "$status" -ne 255 ] || fail "up: the run did not end at SIGTERM (a message window?)"
 exit $failed

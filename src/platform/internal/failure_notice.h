@@ -11,7 +11,8 @@
 //   terminal with standard error sent to a file still has its terminal.
 // - Headless runs and batch pictures never show a message window.
 // - Once the program is up (its menu is shown) it says what goes wrong on
-//   its own screen; only a failure before that is shown.
+//   its own screen; only a failure before that is shown, and not the end
+//   by a signal (SIGTERM when the session ends).
 
 #include <cstdint>
 #include <string>
