@@ -18,8 +18,8 @@ TEST(FailureNotice, TitleIsWhatEndedTheRunAndTextHoldsEverything) {
   };
   const Case cases[] = {
       // A screen's rows: blank rows and the blanks around a message go.
-      {"\n  Zerlin V1   指定ファイル:a.fx  オープンエラー   \n\n", "morvat: a.fx: No such file or directory\n",
-       "Zerlin V1   指定ファイル:a.fx  オープンエラー",
+      {"\n  Zerlin V1   指定ファイル:a.fx  オープンエラー   \n\n",
+       "morvat: a.fx: No such file or directory\n", "Zerlin V1   指定ファイル:a.fx  オープンエラー",
        "Zerlin V1   指定ファイル:a.fx  オープンエラー\n\nmorvat: a.fx: No such file or directory"},
       // The terminal: the last line said is the failure, and gets the name.
       {"Zerlin V1 ZERLIN.FX が無い\r\nVideoMode 18 が使えない\r\n",
@@ -53,8 +53,8 @@ TEST(FailureNotice, OnlyAWindowRunWithoutTerminalShowsAFailure) {
     int status;
     bool shown;
   };
-  const Case cases[] = {{&window, true, 1, true},    {&window, true, 0, false}, {&window, true, 143, false}, {&window, false, 1, false},
-                        {&headless, true, 1, false}, {&batch, true, 1, false}};
+  const Case cases[] = {{&window, true, 1, true},      {&window, true, 0, false},   {&window, true, 143, false},
+                        {&window, false, 1, false},    {&headless, true, 1, false}, {&batch, true, 1, false}};
   for (const Case& c : cases) {
     failure_notice::Arm(*c.options, c.withoutTerminal);
     failure_notice::NoteTerminalByte('x');
