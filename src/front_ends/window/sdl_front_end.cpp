@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -266,7 +267,13 @@ class SdlFrontEnd final : public FrontEnd {
     if (asked != nullptr && *asked != '\0') return false;
     constexpr int kSoftware = 3;
     const pid_t child = fork();
-    if (child == 0) _exit(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SoftwareOpenGlHere() ? kSoftware : 0);
+    if (child == 0) {
+      // What the window system's libraries say while the child looks (no
+      // display, for one) is said again when this process opens its window.
+      const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+      if (null >= 0) dup2(null, STDERR_FILENO);
+      _exit(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SoftwareOpenGlHere() ? kSoftware : 0);
+    }
     if (child < 0) return false;
     int status = 0;
     while (waitpid(child, &status, 0) < 0) {
