@@ -3,6 +3,13 @@
 
 namespace front_ends {
 
-void Install() { platform::SetFrontEndMakers({platform::MakeSdlFrontEnd, platform::MakeHeadlessFrontEnd}); }
+void Install() {
+#if defined(__EMSCRIPTEN__)
+  // The page says everything on the page.
+  platform::SetFrontEndMakers({platform::MakeSdlFrontEnd, platform::MakeHeadlessFrontEnd, nullptr});
+#else
+  platform::SetFrontEndMakers({platform::MakeSdlFrontEnd, platform::MakeHeadlessFrontEnd, platform::ShowWindowFailure});
+#endif
+}
 
 }  // namespace front_ends

@@ -20,6 +20,9 @@ namespace platform {
 
 // The window's peer: loaded from the window module (or the page).
 std::unique_ptr<FrontEnd> MakeSdlFrontEnd(const Options& options);
+// A message window of the window module (FrontEndMakers::showFailure);
+// nothing when the module cannot be loaded.
+void ShowWindowFailure(const std::string& title, const std::string& text);
 // The peer of headless runs: the screen lives in memory and the keys come
 // from the key script of the options.
 std::unique_ptr<FrontEnd> MakeHeadlessFrontEnd(const Options& options);

@@ -15,8 +15,10 @@ namespace {
 
 constexpr const char* kModuleName = "zerlin-window.so";
 constexpr const char* kEntryName = "ZerlinCreateWindowFrontEnd";
+constexpr const char* kFailureEntryName = "ZerlinShowFailure";
 
 using CreateFrontEnd = FrontEnd* (*)(const Options*);
+using ShowFailure = void (*)(const char* title, const char* text);
 
 // A front end that only says why there is no window.
 class MissingWindow final : public NullFrontEnd {
@@ -38,6 +40,12 @@ std::unique_ptr<FrontEnd> MakeSdlFrontEnd(const Options& options) {
   auto create = reinterpret_cast<CreateFrontEnd>(module_loader::FindEntry(kModuleName, kEntryName, error));
   if (create == nullptr) return std::make_unique<MissingWindow>("the window module cannot be loaded: " + error);
   return std::unique_ptr<FrontEnd>(create(&options));
+}
+
+void ShowWindowFailure(const std::string& title, const std::string& text) {
+  std::string error;
+  auto show = reinterpret_cast<ShowFailure>(module_loader::FindEntry(kModuleName, kFailureEntryName, error));
+  if (show != nullptr) show(title.c_str(), text.c_str());
 }
 
 }  // namespace platform

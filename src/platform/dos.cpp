@@ -14,6 +14,7 @@
 #include "platform/graphics.h"
 #include "platform/mouse.h"
 #include "system/interruption.h"
+#include "platform/internal/failure_notice.h"
 #include "platform/internal/keyboard_queue.h"
 #include "platform/internal/platform_internal.h"
 #include "platform/speaker.h"
@@ -54,6 +55,7 @@ bool TerminalUsesUtf8() {
 bool BatchRun() { return platform::CurrentOptions().Unattended(); }
 
 void WriteToTerminal(uint8_t byte) {
+  failure_notice::NoteTerminalByte(byte);
   std::FILE* const stream = BatchRun() ? stderr : stdout;
   if (!(BatchRun() || TerminalUsesUtf8()) || (byte < 0x80 && terminal.pendingLead == 0)) {
     std::fputc(byte, stream);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/batch_answers.h"
+#include "platform/internal/failure_notice.h"
 #include "system/files.h"
 #include "screen/console_device.h"
 #include "screen/framebuffer.h"
@@ -116,8 +117,11 @@ void Start(const Options& options, const std::vector<std::string>& arguments) {
   std::setvbuf(stderr, errorLine, _IOLBF, sizeof errorLine);
   Reset(options);
   state.arguments = arguments;
+  failure_notice::Arm(options, frontEndMakers.showFailure != nullptr && failure_notice::WithoutTerminal());
   interruption::Install();
 }
+
+void StartUpDone() { failure_notice::Disarm(); }
 
 bool OutputsClash(const Options& options, std::string& message) {
   std::vector<std::pair<std::string, std::string>> outputs = {{"--render", options.picturePath},
@@ -346,10 +350,14 @@ void EndRun(int status) {
   EndRecording();
   if (state.writeFailed && status == 0) status = 1;
   printer::Close();
+  std::string failureTitle;
+  std::string failureText;
+  const bool showFailure = failure_notice::Take(status, failureTitle, failureText);
   if (state.frontEnd) {
     state.frontEnd->Close();
     state.frontEnd.reset();
   }
+  if (showFailure) frontEndMakers.showFailure(failureTitle, failureText);
   std::fflush(stdout);
   interruption::EndLikeTheSignal();
   std::exit(status);

@@ -48,6 +48,11 @@ void StartWithOptions(const Options& options, int argumentCount, const char* con
 
 const Options& CurrentOptions();
 
+// The program is up and shows what goes wrong on its own screen. Until
+// then, a window run started without a terminal shows in a message window
+// what ended it (platform/internal/failure_notice.h).
+void StartUpDone();
+
 // Ends the run: writes the screenshot if one was asked for, closes the
 // front end. Does not return.
 [[noreturn]] void EndRun(int status);

@@ -279,6 +279,7 @@ void RunShell() {
   // would never be seen.
   if (platform::CurrentOptions().Unattended()) RunBatch(CurrentBatchRender());
   menu::DrawMenu(menu::MenuPart::Whole);
+  platform::StartUpDone();
   for (;;) {
     HideCursor();
     ShowTitle();

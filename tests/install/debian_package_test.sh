@@ -43,6 +43,9 @@ done
 # the display's).
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
+# The README in the package shows its pictures.
+"$(dirname "$0")/readme_pictures.sh" "$root/usr/share/doc/zerlin" >"$work/pictures.txt" ||
+  fail "$(cat "$work/pictures.txt")"
 cd "$work/run"
 "$root/usr/bin/morvat" "$root/usr/share/doc/zerlin/examples/gauss.fx" --render gauss.png 2>messages.txt ||
   fail "unpacked program: batch picture failed: $(cat messages.txt)"

@@ -59,6 +59,10 @@ set -e
 grep -q "no window can be opened" window.txt || fail "unexpected window message: $(cat window.txt)"
 if grep -q "module cannot be loaded" window.txt; then fail "window module not found: $(cat window.txt)"; fi
 
+# The installed READMEs show their pictures.
+"$(dirname "$0")/readme_pictures.sh" "$prefix/share/doc/zerlin" >"$work/pictures.txt" ||
+  fail "$(cat "$work/pictures.txt")"
+
 # The man pages are pages man finds and shows without a warning, the
 # Japanese ones under `man -L ja`.
 if command -v man >/dev/null; then

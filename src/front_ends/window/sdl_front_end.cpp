@@ -6,9 +6,13 @@
 
 #include <SDL.h>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -76,6 +80,74 @@ void SilenceAlsa() {
   }
 }
 
+// Whether the only OpenGL draws in software (Mesa's llvmpipe or softpipe,
+// as in a virtual display): SDL's software renderer shows the window there
+// for a fraction of the processor time and memory, and with one thread
+// where OpenGL keeps one a processor (bench/window_renderer.sh). A child
+// process looks while this one opens its window, so that the GL driver the
+// look loads (tens of MB) never enters this one; when no child can be made
+// or it fails, OpenGL is used as it comes. A renderer the user asked for
+// (SDL_RENDER_DRIVER) is left to SDL, and nothing looks.
+class OpenGlLook {
+ public:
+  OpenGlLook() {
+    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (asked != nullptr && *asked != '\0') return;
+    child_ = fork();
+    if (child_ != 0) return;
+    // What the window system's libraries say while the child looks (no
+    // display, for one) is said again when this process opens its window.
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null >= 0) dup2(null, STDERR_FILENO);
+    _exit(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SoftwareHere() ? kSoftware : 0);
+  }
+  ~OpenGlLook() { SoftwareOnly(); }
+
+  OpenGlLook(const OpenGlLook&) = delete;
+  OpenGlLook& operator=(const OpenGlLook&) = delete;
+
+  // Waits for the child's answer (once).
+  bool SoftwareOnly() {
+    if (child_ > 0) {
+      int status = 0;
+      pid_t ended = 0;
+      do {
+        ended = waitpid(child_, &status, 0);
+      } while (ended < 0 && errno == EINTR);
+      software_ = ended == child_ && WIFEXITED(status) && WEXITSTATUS(status) == kSoftware;
+      child_ = -1;
+    }
+    return software_;
+  }
+
+ private:
+  static constexpr int kSoftware = 3;
+
+  // The OpenGL of a hidden window says what draws it.
+  static bool SoftwareHere() {
+    SDL_Window* look = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (look == nullptr) return false;
+    bool software = false;
+    if (SDL_GLContext context = SDL_GL_CreateContext(look)) {
+      constexpr unsigned kGlRenderer = 0x1F01;
+      using GetString = const unsigned char* (*)(unsigned);
+      const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+      const char* name = getString != nullptr ? reinterpret_cast<const char*>(getString(kGlRenderer)) : nullptr;
+      if (name != nullptr) {
+        for (const char* softwareName : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"}) {
+          if (std::strstr(name, softwareName) != nullptr) software = true;
+        }
+      }
+      SDL_GL_DeleteContext(context);
+    }
+    SDL_DestroyWindow(look);
+    return software;
+  }
+
+  pid_t child_{-1};
+  bool software_{false};
+};
+
 class SdlFrontEnd final : public FrontEnd {
  public:
   explicit SdlFrontEnd(const Options& options)
@@ -93,6 +165,7 @@ class SdlFrontEnd final : public FrontEnd {
     // SDL reads the class from the environment when video starts; a class
     // the user set there stays.
     setenv("SDL_VIDEO_X11_WMCLASS", kWindowClass, 0);
+    OpenGlLook openGlLook;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       reason = ErrorText();
       SDL_Quit();
@@ -106,8 +179,13 @@ class SdlFrontEnd final : public FrontEnd {
                                SDL_WINDOW_RESIZABLE);
     if (window_ == nullptr) return FailOpen(reason);
 
+    const bool softwareOpenGl = openGlLook.SoftwareOnly();
+    // The software renderer then shows its picture through the window
+    // system's own, not through an OpenGL texture (which SDL would look
+    // for, loading the GL driver after all).
+    if (softwareOpenGl) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // No vsync: a present must never hold the program up.
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (!softwareOpenGl) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (renderer_ == nullptr) return FailOpen(reason);
     // Only now: a renderer may make the window anew (for OpenGL on X11),
@@ -304,7 +382,9 @@ class SdlFrontEnd final : public FrontEnd {
   }
 
   bool CreateTexture() {
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+    // No alpha: the software renderer copies the picture as it is, where it
+    // would blend a texture with alpha.
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888,
                                  SDL_TEXTUREACCESS_STREAMING, kScreenWidthPx, kScreenHeightPx);
     textureStale_ = true;
     return texture_ != nullptr;
@@ -745,4 +825,11 @@ class SdlFrontEnd final : public FrontEnd {
 // window runs, so that headless runs never load SDL and its libraries.
 extern "C" platform::FrontEnd* ZerlinCreateWindowFrontEnd(const platform::Options* options) {
   return new platform::SdlFrontEnd(*options);
+}
+
+// A message window with an OK button, shown until the user closes it; it
+// needs no window of the program, nor SDL started. Where no display can be
+// reached it fails at once, and nothing more is to be done.
+extern "C" void ZerlinShowFailure(const char* title, const char* text) {
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text, nullptr);
 }

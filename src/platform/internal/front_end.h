@@ -186,10 +186,15 @@ class NullFrontEnd : public FrontEnd {
 // What makes the front end of a run: the front ends' room hands these down
 // (front_ends::Install) before the screen is opened. `window` for window
 // runs (the page's build: the page), `headless` for headless runs.
+// `showFailure` shows a message window (UTF-8 title and text) and returns
+// when it is closed, or at once when none can be shown; null where there is
+// none (the page says everything on the page).
 using FrontEndMaker = std::unique_ptr<FrontEnd> (*)(const Options& options);
+using FailureShower = void (*)(const std::string& title, const std::string& text);
 struct FrontEndMakers {
   FrontEndMaker window{nullptr};
   FrontEndMaker headless{nullptr};
+  FailureShower showFailure{nullptr};
 };
 void SetFrontEndMakers(const FrontEndMakers& makers);
 
