@@ -21,7 +21,7 @@ configure_file("${TEMPLATE}" "${SITE_DIR}/service-worker.js" @ONLY)
 find_program(GZIP gzip)
 if(GZIP)
   file(GLOB_RECURSE compressible "${SITE_DIR}/*.html" "${SITE_DIR}/*.js" "${SITE_DIR}/*.css" "${SITE_DIR}/*.wasm"
-       "${SITE_DIR}/*.webmanifest" "${SITE_DIR}/*.svg" "${SITE_DIR}/*.fx")
+       "${SITE_DIR}/*.webmanifest" "${SITE_DIR}/*.svg" "${SITE_DIR}/*.fx" "${SITE_DIR}/*.bin")
   foreach(path ${compressible})
     if(NOT EXISTS "${path}.gz" OR "${path}" IS_NEWER_THAN "${path}.gz")
       execute_process(COMMAND "${GZIP}" -9 -n -k -f "${path}" RESULT_VARIABLE failed)
