@@ -831,6 +831,56 @@ def scenario_loading(run):
           f" {progress[0]!r} .. {progress[-1]!r}")
 
 
+GLYPH_WAIT = "Module.zerlinPage.glyphWaitMs"
+
+
+def hold_glyphs(run):
+    """The server holds the late glyphs back from here on."""
+    run.server.close()
+    run.server = cdp.SiteServer(run.options.site, held={"glyphs.bin"})
+
+
+def waits_for_glyphs(run, action):
+    """The first screen needed none of the late glyphs; `action` does what
+    needs some: the program must wait for them, the canvas showing what it
+    showed before, until the server lets them come."""
+    if run.browser.evaluate(GLYPH_WAIT) >= 0:
+        raise Failure("the first screen waited for glyphs that are not its own")
+    before = run.live_screen()
+    action()
+    run.browser.wait_for(f"{GLYPH_WAIT} >= 0")
+    time.sleep(0.3)
+    if run.browser.evaluate(IDLE) or run.live_screen() != before:
+        raise Failure("the screen changed before the glyphs it needs had come")
+    run.server.release()
+    run.browser.wait_for(IDLE)
+
+
+def scenario_glyphs(run):
+    """The glyphs not built into the program's code held back by the
+    server: the first screen is the program's all the same; text typed in
+    the console and the axis names of a picture that need them wait for
+    them; then the screen is the program's."""
+    hold_glyphs(run)
+    run.open()
+    run.compare("glyphs-start", run.screen(), run.headless("glyphs-start", ""))
+    run.type(["Enter"])
+    waits_for_glyphs(run, lambda: run.browser.send("Input.insertText", {"text": "鰻丼"}))
+    keys = ["Enter"] + ["Down"] * 16 + ["Enter"]
+    run.type(keys)
+    run.compare("glyphs-typed", run.screen(), run.headless("glyphs-typed", "{Enter}鰻丼" + headless_script(keys)))
+
+    # japanese.fx's axis names drawn with the picture.
+    keys = NAME + TO_DRAW_FROM_NAME
+    hold_glyphs(run)
+    run.open("file=examples/japanese.fx")
+    run.type(keys)
+    waits_for_glyphs(run, lambda: run.press("Enter"))
+    run.compare("glyphs-file", run.screen(), run.headless("glyphs-file", headless_script(keys + ["Enter"]),
+                                                          ["japanese.fx"], cwd=EXAMPLES))
+    print("glyphs: the first screen needed none of the late glyphs; typed text and axis names waited for them")
+
+
 def scenario_offline(run):
     """A page opened once is kept by its service worker: the manifest makes
     it installable, and with the network gone it opens and draws as
@@ -1139,7 +1189,8 @@ SCENARIOS = {"fit": scenario_fit, "touch": scenario_touch, "menus": scenario_men
              "hardcopy": scenario_hardcopy, "screen": scenario_screen, "japanese": scenario_japanese, "file": scenario_file,
              "mouse": scenario_mouse, "fpdialogue": scenario_fpdialogue, "quick": scenario_quick,
              "loading": scenario_loading, "offline": scenario_offline, "behave": scenario_behave,
-             "loadfail": scenario_loadfail, "link": scenario_link}
+             "loadfail": scenario_loadfail, "link": scenario_link,
+             "glyphs": scenario_glyphs}
 
 
 def main():
