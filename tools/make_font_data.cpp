@@ -12,9 +12,14 @@
 //   kSingleByteCodePoints[256], kDoubleByteCodePoints[60 * 189]
 //                                 the Unicode code point of every CP932 code
 //                                 (0: none), for turning CP932 into UTF-8.
-//   kCp932OfCodePoint[65536]      the CP932 code of every code point of the
-//                                 Basic Multilingual Plane (0: none; single
-//                                 bytes below 0x100), as iconv encodes it.
+//   kCp932Exceptions[count * 2]   the CP932 code of every code point of the
+//                                 Basic Multilingual Plane as iconv encodes it
+//                                 (0: none; single bytes below 0x100), given
+//                                 as what differs from the inverse of the code
+//                                 point tables (each code point's first code,
+//                                 single bytes first, then double-byte codes
+//                                 in the order of kDoubleByteCodePoints): pairs
+//                                 of code point and code.
 // Codes that CP932 maps to the same code point share one slot. The program
 // thus converts CP932 without iconv (and quickly) at run time.
 //
@@ -243,7 +248,30 @@ bool BuildTables(const GlyphMap& glyphs, Tables& tables, std::string& error) {
   return true;
 }
 
-void WriteWords(std::ostream& output, const char* declaration, const std::vector<uint16_t>& words) {
+// Where iconv's encoding differs from the inverse of the code point tables,
+// as pairs of code point and code (the program makes the inverse and puts
+// these in).
+std::vector<uint16_t> EncodingExceptions(const Tables& tables) {
+  std::vector<uint16_t> inverse(0x10000, 0);
+  for (int byte = 0; byte < 256; ++byte) {
+    const uint16_t codePoint = tables.singleCodePoints[byte];
+    if (codePoint != 0 && inverse[codePoint] == 0) inverse[codePoint] = static_cast<uint16_t>(byte);
+  }
+  for (int index = 0; index < kLeadCount * kTrailCount; ++index) {
+    const uint16_t codePoint = tables.doubleCodePoints[index];
+    const uint16_t code = static_cast<uint16_t>(LeadByte(index / kTrailCount) << 8 | (0x40 + index % kTrailCount));
+    if (codePoint != 0 && inverse[codePoint] == 0) inverse[codePoint] = code;
+  }
+  std::vector<uint16_t> exceptions;
+  for (uint32_t codePoint = 1; codePoint < 0x10000; ++codePoint) {
+    if (inverse[codePoint] == tables.cp932OfCodePoint[codePoint]) continue;
+    exceptions.push_back(static_cast<uint16_t>(codePoint));
+    exceptions.push_back(tables.cp932OfCodePoint[codePoint]);
+  }
+  return exceptions;
+}
+
+void WriteWords(std::ostream& output, const std::string& declaration, const std::vector<uint16_t>& words) {
   output << declaration << " = {\n";
   for (size_t index = 0; index < words.size(); ++index) {
     output << words[index] << ((index % 16 == 15 || index + 1 == words.size()) ? ",\n" : ",");
@@ -343,7 +371,8 @@ std::string GenerateSource(const Tables& tables, const std::string& hexPath) {
          << "extern const uint8_t kDoubleByteGlyphs[" << slotCount << " * 32];\n"
          << "extern const uint16_t kSingleByteCodePoints[256];\n"
          << "extern const uint16_t kDoubleByteCodePoints[" << kLeadCount << " * " << kTrailCount << "];\n"
-         << "extern const uint16_t kCp932OfCodePoint[65536];\n\n";
+         << "extern const uint16_t kCp932ExceptionCount;\n"
+         << "extern const uint16_t kCp932Exceptions[];\n\n";
 
   output << "const uint8_t kSingleByteGlyphs[256 * 16] = {\n";
   for (int byte = 0; byte < 256; ++byte) {
@@ -371,7 +400,9 @@ std::string GenerateSource(const Tables& tables, const std::string& hexPath) {
   output << "};\n\n";
   WriteWords(output, "const uint16_t kSingleByteCodePoints[256]", tables.singleCodePoints);
   WriteWords(output, "const uint16_t kDoubleByteCodePoints[60 * 189]", tables.doubleCodePoints);
-  WriteWords(output, "const uint16_t kCp932OfCodePoint[65536]", tables.cp932OfCodePoint);
+  const std::vector<uint16_t> exceptions = EncodingExceptions(tables);
+  output << "const uint16_t kCp932ExceptionCount = " << exceptions.size() / 2 << ";\n";
+  WriteWords(output, "const uint16_t kCp932Exceptions[" + std::to_string(exceptions.size()) + "]", exceptions);
   output << "}  // namespace font_data\n";
   return output.str();
 }
