@@ -797,10 +797,14 @@ def scenario_loading(run):
     compressed = 0
     for folder, _, names in os.walk(site):
         for name in names:
-            if name.endswith(".gz"):
-                with open(os.path.join(folder, name), "rb") as packed, open(os.path.join(folder, name[:-3]), "rb") as plain:
-                    if gzip.decompress(packed.read()) != plain.read():
-                        raise Failure(f"{name} is not {name[:-3]} compressed")
+            unpack = {".gz": gzip.decompress,
+                      ".zst": lambda data: subprocess.run(["zstd", "-d", "-c"], input=data, stdout=subprocess.PIPE,
+                                                          check=True).stdout}.get(os.path.splitext(name)[1])
+            if unpack:
+                plain_name = os.path.splitext(name)[0]
+                with open(os.path.join(folder, name), "rb") as packed, open(os.path.join(folder, plain_name), "rb") as plain:
+                    if unpack(packed.read()) != plain.read():
+                        raise Failure(f"{name} is not {plain_name} compressed")
                 compressed += 1
     if not os.path.exists(os.path.join(site, "zerlin.wasm.gz")):
         raise Failure("the program's code has no compressed copy")
@@ -826,7 +830,7 @@ def scenario_loading(run):
         raise Failure("the progress bar is still shown after the program started")
     run.browser.send("Network.emulateNetworkConditions", ONLINE)
     run.compare("loading", run.screen(), run.headless("loading", ""))
-    print(f"loading: {compressed} files with gzip copies, the code sent as {sizes[0]} bytes for {sizes[1]};"
+    print(f"loading: {compressed} gzip and zstd copies, the code sent as {sizes[0]} bytes for {sizes[1]};"
           " shown while loading:"
           f" {progress[0]!r} .. {progress[-1]!r}")
 
