@@ -923,8 +923,9 @@ def scenario_offline(run):
         text = file.read()
     with open(worker, "w") as file:
         file.write(text.replace(first, first + "-new"))
-    for name in ("page.css.gz", "service-worker.js.gz"):
-        os.remove(os.path.join(copy, name))
+    for name in ("page.css", "service-worker.js"):
+        for suffix in (".gz", ".zst"):
+            os.remove(os.path.join(copy, name + suffix))
     run.open()
     second = wait_kept(run, other_than=first)
     styles = run.browser.evaluate(f"(async () => await (await (await caches.open('{second}')).match('page.css')).text())()",
