@@ -12,7 +12,9 @@ overflow, underflow or compute an invalid operation must come and be
 answered as in a headless run; the screen must fit windows of any size,
 and on a phone with touch events taps, the bar of keys, the device's
 keyboard, a finger and two fingers must give the headless screens of the
-same keys, drags and wheel notches.
+same keys, drags and wheel notches; with the glyphs that are not built into
+the program's code held back, the first screen must be the program's and text
+that needs them must wait for them.
 
     page_test.py SCENARIO --site DIR --morvat PATH --escp2png PATH --out DIR
 
