@@ -23,8 +23,8 @@ program's time on the page and within 10x the native Draw). Then: 50 hard
 copies in a row, each from its key to its picture shown (the 1st, 30th and
 50th), and the memory after them (the program's heap, the page's script
 heap, the printout's canvases); the site's bytes as sent plain and with its
-gzip copies; the first screen on an emulated "Fast 3G" network (goal under
-2.5 s).
+gzip and zstd copies; the first screen on an emulated "Fast 3G" network (goal
+under 2.5 s).
 
     bench/web_page.py [build-web/site] [build/morvat]   (RUNS=5 by default)"""
 
@@ -112,15 +112,18 @@ def hard_copies(browser, count=50):
     return times, heap / 2**20, metrics["JSHeapUsedSize"] / 2**20, canvases / 2**20
 
 
-def site_bytes(site):
-    """The bytes a first load fetches, plain and with the gzip copies."""
-    plain = packed = 0
-    for name in ("index.html", "page.css", "page.js", "load.js", "zerlin.js", "zerlin.wasm"):
+def site_bytes(site, names=("index.html", "page.css", "page.js", "load.js", "zerlin.js", "zerlin.wasm")):
+    """The bytes of these files (by default those a first load fetches
+    before its first screen), plain, with the gzip copies and with the zstd
+    copies."""
+    sizes = [0, 0, 0]
+    for name in names:
         path = os.path.join(site, name)
         size = os.path.getsize(path)
-        plain += size
-        packed += os.path.getsize(path + ".gz") if os.path.exists(path + ".gz") else size
-    return plain, packed
+        sizes[0] += size
+        for index, suffix in ((1, ".gz"), (2, ".zst")):
+            sizes[index] += os.path.getsize(path + suffix) if os.path.exists(path + suffix) else size
+    return sizes
 
 
 FAST_3G = {"offline": False, "latency": 562.5, "downloadThroughput": 180000, "uploadThroughput": 84375}
@@ -187,7 +190,8 @@ def main():
     finally:
         server.close()
     native = native_draw_ms(morvat)
-    plain, packed = site_bytes(site)
+    plain, packed, zstd = site_bytes(site)
+    glyphs = site_bytes(site, ("glyphs.bin",))
     print(f"page load to first screen (median of {runs}): {statistics.median(first_screens):.0f} ms"
           f" (goal < 500 ms; {min(first_screens):.0f}..{max(first_screens):.0f})")
     print(f"page at work while the program waits (median of {runs}): {100 * statistics.median(idle_shares):.2f} %")
@@ -204,7 +208,9 @@ def main():
           f" 50th {copies[49]:.0f} ms")
     print(f"  memory after 50: program heap {program_heap:.0f} MB, script heap {script_heap:.0f} MB,"
           f" printout canvases {canvases:.0f} MB")
-    print(f"first load's bytes: {plain / 1024:.0f} KB plain, {packed / 1024:.0f} KB with the gzip copies")
+    print(f"first load's bytes: {plain / 1024:.0f} KB plain, {packed / 1024:.0f} KB with the gzip copies,"
+          f" {zstd / 1024:.0f} KB with the zstd copies; the glyphs fetched after the first screen:"
+          f" {glyphs[0] / 1024:.0f} KB, {glyphs[1] / 1024:.0f} KB, {glyphs[2] / 1024:.0f} KB")
     print(f"first screen on Fast 3G (median of {len(slow_screens)}): {statistics.median(slow_screens):.0f} ms"
           f" (goal < 2500 ms)")
 

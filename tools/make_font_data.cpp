@@ -2,7 +2,7 @@
 // Build-time tool: turns GNU Unifont's hex file into the glyph tables of the
 // text console, indexed by CP932 code.
 //
-//   make_font_data <unifont_jp.hex> <out.cpp>
+//   make_font_data <unifont_jp.hex> <out.cpp> [--late <glyphs.bin> <text files>...]
 //
 // The generated source defines, in namespace font_data:
 //   kSingleByteGlyphs[256 * 16]   16 rows per byte, most significant bit leftmost.
@@ -13,11 +13,22 @@
 //   kSingleByteCodePoints[256], kDoubleByteCodePoints[60 * 189]
 //                                 the Unicode code point of every CP932 code
 //                                 (0: none), for turning CP932 into UTF-8.
-//   kCp932OfCodePoint[65536]      the CP932 code of every code point of the
-//                                 Basic Multilingual Plane (0: none; single
-//                                 bytes below 0x100), as iconv encodes it.
+//   kCp932Exceptions[count * 2]   the CP932 code of every code point of the
+//                                 Basic Multilingual Plane as iconv encodes it
+//                                 (0: none; single bytes below 0x100), given
+//                                 as what differs from the inverse of the code
+//                                 point tables (each code point's first code,
+//                                 single bytes first, then double-byte codes
+//                                 in the order of kDoubleByteCodePoints): pairs
+//                                 of code point and code.
 // Codes that CP932 maps to the same code point share one slot. The program
 // thus converts CP932 without iconv (and quickly) at run time.
+//
+// With --late, kDoubleByteGlyphs holds only the glyphs of the double-byte
+// characters the given UTF-8 text files contain (the program's own texts),
+// the slot of every other code with a glyph is kLateSlot (0xFFFE), and all
+// glyphs go to glyphs.bin, loaded when one of them is first needed: the
+// slot table as 60 * 189 little-endian words, then 32 bytes per slot.
 
 #include <iconv.h>
 
@@ -41,6 +52,7 @@ constexpr int kDoubleGlyphBytes = 32;
 constexpr int kLeadCount = 60;
 constexpr int kTrailCount = 189;  // 0x40..0xFC, with 0x7F never mapped.
 constexpr uint16_t kNoSlot = 0xFFFF;
+constexpr uint16_t kLateSlot = 0xFFFE;
 
 // Unifont glyphs by code point: 16 bytes for a half-width glyph, 32 for a
 // full-width one.
@@ -193,7 +205,7 @@ bool BuildTables(const GlyphMap& glyphs, Tables& tables, std::string& error) {
       auto existing = slotOfCodePoint.find(*codePoint);
       if (existing == slotOfCodePoint.end()) {
         const size_t slot = tables.slotCodePoints.size();
-        if (slot >= kNoSlot) {
+        if (slot >= kLateSlot) {
           iconv_close(converter);
           error = "too many double-byte glyphs for 16-bit slots";
           return false;
@@ -237,7 +249,30 @@ bool BuildTables(const GlyphMap& glyphs, Tables& tables, std::string& error) {
   return true;
 }
 
-void WriteWords(std::ostream& output, const char* declaration, const std::vector<uint16_t>& words) {
+// Where iconv's encoding differs from the inverse of the code point tables,
+// as pairs of code point and code (the program makes the inverse and puts
+// these in).
+std::vector<uint16_t> EncodingExceptions(const Tables& tables) {
+  std::vector<uint16_t> inverse(0x10000, 0);
+  for (int byte = 0; byte < 256; ++byte) {
+    const uint16_t codePoint = tables.singleCodePoints[byte];
+    if (codePoint != 0 && inverse[codePoint] == 0) inverse[codePoint] = static_cast<uint16_t>(byte);
+  }
+  for (int index = 0; index < kLeadCount * kTrailCount; ++index) {
+    const uint16_t codePoint = tables.doubleCodePoints[index];
+    const uint16_t code = static_cast<uint16_t>(LeadByte(index / kTrailCount) << 8 | (0x40 + index % kTrailCount));
+    if (codePoint != 0 && inverse[codePoint] == 0) inverse[codePoint] = code;
+  }
+  std::vector<uint16_t> exceptions;
+  for (uint32_t codePoint = 1; codePoint < 0x10000; ++codePoint) {
+    if (inverse[codePoint] == tables.cp932OfCodePoint[codePoint]) continue;
+    exceptions.push_back(static_cast<uint16_t>(codePoint));
+    exceptions.push_back(tables.cp932OfCodePoint[codePoint]);
+  }
+  return exceptions;
+}
+
+void WriteWords(std::ostream& output, const std::string& declaration, const std::vector<uint16_t>& words) {
   output << declaration << " = {\n";
   for (size_t index = 0; index < words.size(); ++index) {
     output << words[index] << ((index % 16 == 15 || index + 1 == words.size()) ? ",\n" : ",");
@@ -260,6 +295,71 @@ std::string Hex(uint32_t value, int digits) {
   return text;
 }
 
+// Appends the code points of a UTF-8 text's characters beyond ASCII.
+void CollectCodePoints(const std::string& text, std::vector<uint32_t>& codePoints) {
+  for (size_t index = 0; index < text.size();) {
+    const auto lead = static_cast<uint8_t>(text[index]);
+    const int length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    if (length > 1 && index + length <= text.size()) {
+      uint32_t codePoint = lead & (0x7F >> length);
+      for (int k = 1; k < length; ++k) codePoint = codePoint << 6 | (static_cast<uint8_t>(text[index + k]) & 0x3F);
+      codePoints.push_back(codePoint);
+    }
+    index += length;
+  }
+}
+
+// The tables with only the glyphs of these code points built in: the other
+// slots become kLateSlot, the kept glyphs are numbered anew.
+Tables BuiltInPart(const Tables& whole, const std::vector<uint32_t>& codePoints) {
+  std::unordered_map<uint32_t, size_t> slotOfCodePoint;
+  for (size_t slot = 0; slot < whole.slotCodePoints.size(); ++slot) slotOfCodePoint[whole.slotCodePoints[slot]] = slot;
+  std::vector<bool> kept(whole.slotCodePoints.size(), false);
+  for (const uint32_t codePoint : codePoints) {
+    if (const auto found = slotOfCodePoint.find(codePoint); found != slotOfCodePoint.end()) kept[found->second] = true;
+  }
+  Tables part = whole;
+  part.doubleByte.clear();
+  part.slotCodePoints.clear();
+  part.slotFirstCodes.clear();
+  std::vector<uint16_t> newSlot(whole.slotCodePoints.size(), kLateSlot);
+  for (size_t slot = 0; slot < kept.size(); ++slot) {
+    if (!kept[slot]) continue;
+    newSlot[slot] = static_cast<uint16_t>(part.slotCodePoints.size());
+    part.slotCodePoints.push_back(whole.slotCodePoints[slot]);
+    part.slotFirstCodes.push_back(whole.slotFirstCodes[slot]);
+    const auto glyph = whole.doubleByte.begin() + static_cast<std::ptrdiff_t>(slot * kDoubleGlyphBytes);
+    part.doubleByte.insert(part.doubleByte.end(), glyph, glyph + kDoubleGlyphBytes);
+  }
+  for (uint16_t& slot : part.slots) {
+    if (slot != kNoSlot) slot = newSlot[slot];
+  }
+  return part;
+}
+
+// The late glyph file: every slot, then every glyph.
+std::string LateGlyphFile(const Tables& whole) {
+  std::string bytes;
+  for (const uint16_t slot : whole.slots) {
+    bytes.push_back(static_cast<char>(slot & 0xFF));
+    bytes.push_back(static_cast<char>(slot >> 8));
+  }
+  bytes.append(whole.doubleByte.begin(), whole.doubleByte.end());
+  return bytes;
+}
+
+bool ReadFile(const std::string& path, std::string& text, std::string& error) {
+  std::ifstream input(path, std::ios::binary);
+  if (!input) {
+    error = "cannot open " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  std::ostringstream contents;
+  contents << input.rdbuf();
+  text = contents.str();
+  return true;
+}
+
 std::string GenerateSource(const Tables& tables, const std::string& hexPath) {
   std::ostringstream output;
   const size_t slotCount = tables.slotCodePoints.size();
@@ -272,7 +372,8 @@ std::string GenerateSource(const Tables& tables, const std::string& hexPath) {
          << "extern const uint8_t kDoubleByteGlyphs[" << slotCount << " * 32];\n"
          << "extern const uint16_t kSingleByteCodePoints[256];\n"
          << "extern const uint16_t kDoubleByteCodePoints[" << kLeadCount << " * " << kTrailCount << "];\n"
-         << "extern const uint16_t kCp932OfCodePoint[65536];\n\n";
+         << "extern const uint16_t kCp932ExceptionCount;\n"
+         << "extern const uint16_t kCp932Exceptions[];\n\n";
 
   output << "const uint8_t kSingleByteGlyphs[256 * 16] = {\n";
   for (int byte = 0; byte < 256; ++byte) {
@@ -300,7 +401,9 @@ std::string GenerateSource(const Tables& tables, const std::string& hexPath) {
   output << "};\n\n";
   WriteWords(output, "const uint16_t kSingleByteCodePoints[256]", tables.singleCodePoints);
   WriteWords(output, "const uint16_t kDoubleByteCodePoints[60 * 189]", tables.doubleCodePoints);
-  WriteWords(output, "const uint16_t kCp932OfCodePoint[65536]", tables.cp932OfCodePoint);
+  const std::vector<uint16_t> exceptions = EncodingExceptions(tables);
+  output << "const uint16_t kCp932ExceptionCount = " << exceptions.size() / 2 << ";\n";
+  WriteWords(output, "const uint16_t kCp932Exceptions[" + std::to_string(exceptions.size()) + "]", exceptions);
   output << "}  // namespace font_data\n";
   return output.str();
 }
@@ -334,8 +437,9 @@ bool WriteFile(const std::string& path, const std::string& text, std::string& er
 }  // namespace
 
 int main(int argumentCount, char** arguments) {
-  if (argumentCount != 3) {
-    std::cerr << "usage: make_font_data <unifont_jp.hex> <out.cpp>\n";
+  const bool late = argumentCount >= 4 && std::strcmp(arguments[3], "--late") == 0;
+  if (argumentCount != 3 && !(late && argumentCount >= 5)) {
+    std::cerr << "usage: make_font_data <unifont_jp.hex> <out.cpp> [--late <glyphs.bin> <text files>...]\n";
     return 2;
   }
   const std::string hexPath = arguments[1];
@@ -344,13 +448,34 @@ int main(int argumentCount, char** arguments) {
 
   GlyphMap glyphs;
   Tables tables;
-  if (!LoadHexFile(hexPath, glyphs, error) || !BuildTables(glyphs, tables, error) ||
-      !WriteFile(outputPath, GenerateSource(tables, hexPath), error)) {
+  if (!LoadHexFile(hexPath, glyphs, error) || !BuildTables(glyphs, tables, error)) {
     std::cerr << "make_font_data: " << error << "\n";
     return 1;
   }
-  std::cout << "make_font_data: " << tables.slotCodePoints.size() << " double-byte glyphs ("
-            << tables.paddedGlyphCount << " centred half-width) written to " << outputPath
-            << "\n";
+  const size_t glyphCount = tables.slotCodePoints.size();
+  if (late) {
+    std::vector<uint32_t> codePoints;
+    for (int index = 5; index < argumentCount; ++index) {
+      std::string text;
+      if (!ReadFile(arguments[index], text, error)) {
+        std::cerr << "make_font_data: " << error << "\n";
+        return 1;
+      }
+      CollectCodePoints(text, codePoints);
+    }
+    if (!WriteFile(arguments[4], LateGlyphFile(tables), error)) {
+      std::cerr << "make_font_data: " << error << "\n";
+      return 1;
+    }
+    tables = BuiltInPart(tables, codePoints);
+  }
+  if (!WriteFile(outputPath, GenerateSource(tables, hexPath), error)) {
+    std::cerr << "make_font_data: " << error << "\n";
+    return 1;
+  }
+  std::cout << "make_font_data: " << glyphCount << " double-byte glyphs (" << tables.paddedGlyphCount
+            << " centred half-width) written to " << outputPath;
+  if (late) std::cout << " (" << tables.slotCodePoints.size() << " of them built in, all to " << arguments[4] << ")";
+  std::cout << "\n";
   return 0;
 }

@@ -6,7 +6,10 @@
 namespace font_data {
 extern const uint16_t kSingleByteCodePoints[256];
 extern const uint16_t kDoubleByteCodePoints[60 * 189];
-extern const uint16_t kCp932OfCodePoint[65536];
+// Where the encoding differs from the inverse of the tables above: pairs of
+// code point and CP932 code (0: none).
+extern const uint16_t kCp932ExceptionCount;
+extern const uint16_t kCp932Exceptions[];
 }  // namespace font_data
 
 namespace cp932 {
@@ -16,6 +19,7 @@ namespace {
 // The conversion tables are made from glibc's CP932 converter when the
 // program is built, so that no converter is opened at run time.
 constexpr uint32_t kReplacementCharacter = 0xFFFD;
+constexpr int kLeadCount = 60;
 constexpr int kTrailCount = 189;  // Trail bytes 0x40..0xFC.
 
 bool IsTrailByte(unsigned byte) { return byte >= 0x40 && byte <= 0xFC && byte != 0x7F; }
@@ -84,6 +88,36 @@ bool NextCodePoint(const std::string& text, size_t& position, uint32_t& codePoin
   return codePoint >= minimum && codePoint <= 0x10FFFF && !surrogate;
 }
 
+// The CP932 code of every code point of the Basic Multilingual Plane (0:
+// none; single bytes below 0x100), made when first needed: each code point's
+// first code, single bytes first, then the double-byte codes in the order of
+// their table, and the exceptions put in.
+struct Encoder {
+  uint16_t codeOf[0x10000]{};
+  Encoder() {
+    for (int byte = 0; byte < 0x100; ++byte) {
+      const uint16_t codePoint = font_data::kSingleByteCodePoints[byte];
+      if (codePoint != 0 && codeOf[codePoint] == 0) codeOf[codePoint] = static_cast<uint16_t>(byte);
+    }
+    for (int index = 0; index < kLeadCount * kTrailCount; ++index) {
+      const uint16_t codePoint = font_data::kDoubleByteCodePoints[index];
+      const int leadIndex = index / kTrailCount;
+      const unsigned lead = leadIndex < 31 ? 0x81 + leadIndex : 0xE0 + (leadIndex - 31);
+      if (codePoint != 0 && codeOf[codePoint] == 0) {
+        codeOf[codePoint] = static_cast<uint16_t>(lead << 8 | (0x40 + index % kTrailCount));
+      }
+    }
+    for (int index = 0; index < font_data::kCp932ExceptionCount; ++index) {
+      codeOf[font_data::kCp932Exceptions[2 * index]] = font_data::kCp932Exceptions[2 * index + 1];
+    }
+  }
+};
+
+uint16_t Cp932Of(uint32_t codePoint) {
+  static const Encoder encoder;
+  return encoder.codeOf[codePoint];
+}
+
 // Appends the CP932 bytes of one code point; false when CP932 has none.
 bool Encode(uint32_t codePoint, std::string& output) {
   if (codePoint == 0) {
@@ -91,7 +125,7 @@ bool Encode(uint32_t codePoint, std::string& output) {
     return true;
   }
   if (codePoint >= 0x10000) return false;
-  const uint16_t code = font_data::kCp932OfCodePoint[codePoint];
+  const uint16_t code = Cp932Of(codePoint);
   if (code == 0) return false;
   if (code > 0xFF) output.push_back(static_cast<char>(code >> 8));
   output.push_back(static_cast<char>(code & 0xFF));

@@ -18,8 +18,21 @@ namespace font {
 namespace {
 
 constexpr int kTrailCount = 189;
+constexpr int kLeadCount = 60;
 constexpr uint16_t kNoSlot = 0xFFFF;
+// A glyph that is not built in but comes with the late glyphs.
+constexpr uint16_t kLateSlot = 0xFFFE;
 constexpr int kDoubleGlyphBytes = 32;
+constexpr size_t kLateSlotBytes = size_t{kLeadCount} * kTrailCount * 2;
+
+// The late glyphs: who loads them, and what came (every slot as a
+// little-endian word, then 32 bytes per slot) once they did.
+struct LateGlyphs {
+  LateGlyphLoader loader{nullptr};
+  const uint8_t* bytes{nullptr};
+  size_t size{0};
+};
+LateGlyphs late;
 
 // A box two pixels inside the cell, so that a run of missing characters
 // reads as separate boxes; one pixel inside it would be Unifont's U+56D7.
@@ -36,7 +49,26 @@ int LeadIndex(unsigned lead) {
   return -1;
 }
 
+// A glyph of the late ones, loaded first if it must be.
+bool LateGlyph(int slotIndex, uint8_t pattern[32]) {
+  if (!late.bytes) {
+    const uint8_t* bytes = nullptr;
+    size_t size = 0;
+    if (!late.loader || !late.loader(&bytes, &size) || size < kLateSlotBytes) return false;
+    late.bytes = bytes;
+    late.size = size;
+  }
+  const size_t at = 2 * static_cast<size_t>(slotIndex);
+  const size_t slot = late.bytes[at] | size_t{late.bytes[at + 1]} << 8;
+  const size_t offset = kLateSlotBytes + slot * kDoubleGlyphBytes;
+  if (slot >= kLateSlot || offset + kDoubleGlyphBytes > late.size) return false;
+  std::memcpy(pattern, late.bytes + offset, kDoubleGlyphBytes);
+  return true;
+}
+
 }  // namespace
+
+void SetLateGlyphLoader(LateGlyphLoader loader) { late.loader = loader; }
 
 const uint8_t* SingleByteGlyphs() { return font_data::kSingleByteGlyphs; }
 
@@ -44,8 +76,10 @@ bool DoubleByteGlyph(uint16_t code, uint8_t pattern[32]) {
   const int leadIndex = LeadIndex(code >> 8);
   const unsigned trail = code & 0xFFu;
   if (leadIndex < 0 || trail < 0x40 || trail > 0xFC) return false;
-  const uint16_t slot = font_data::kDoubleByteSlots[leadIndex * kTrailCount + (trail - 0x40)];
+  const int slotIndex = leadIndex * kTrailCount + static_cast<int>(trail - 0x40);
+  const uint16_t slot = font_data::kDoubleByteSlots[slotIndex];
   if (slot == kNoSlot) return false;
+  if (slot == kLateSlot) return LateGlyph(slotIndex, pattern);
   std::memcpy(pattern, &font_data::kDoubleByteGlyphs[slot * kDoubleGlyphBytes],
               kDoubleGlyphBytes);
   return true;

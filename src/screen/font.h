@@ -3,6 +3,7 @@
 // Glyph patterns of the text console and of the font services, built from
 // GNU Unifont's Japanese hex file when the program is built.
 
+#include <cstddef>
 #include <cstdint>
 
 namespace font {
@@ -20,5 +21,13 @@ bool DoubleByteGlyph(uint16_t code, uint8_t pattern[32]);
 
 // The pattern drawn for a double-byte code that has none (a hollow box).
 const uint8_t* MissingGlyph();
+
+// A build may have only some double-byte glyphs built in (the web page's,
+// whose code loads faster without them) and the others in a file loaded
+// when one of them is first needed: the loader gets that file's bytes
+// (which stay), waiting for them if it must, and returns false when they
+// cannot be had. Without a loader such a glyph is missing.
+using LateGlyphLoader = bool (*)(const uint8_t** bytes, size_t* size);
+void SetLateGlyphLoader(LateGlyphLoader loader);
 
 }  // namespace font

@@ -2,6 +2,7 @@
 #include "screen/cp932.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include <string>
 
@@ -99,6 +100,45 @@ TEST(Cp932RoundTrip, EveryMappedCodeKeepsItsCharacter) {
   }
   EXPECT_EQ(failureCount, 0);
   EXPECT_GT(checkedCount, 9000);
+}
+
+// The program encodes every character of the Basic Multilingual Plane as the
+// C library's CP932 converter does, the duplicates of CP932 and the
+// characters it holds only one way included.
+TEST(Cp932FromUtf8, EncodesEveryCharacterAsTheConverter) {
+  iconv_t converter = iconv_open("CP932", "UTF-32LE");
+  ASSERT_NE(converter, reinterpret_cast<iconv_t>(-1));
+  int failureCount = 0;
+  for (uint32_t codePoint = 1; codePoint < 0x10000; ++codePoint) {
+    if (codePoint >= 0xD800 && codePoint <= 0xDFFF) continue;
+    char input[4] = {static_cast<char>(codePoint & 0xFF), static_cast<char>(codePoint >> 8), 0, 0};
+    char output[8];
+    char* in = input;
+    char* out = output;
+    size_t inLeft = sizeof input;
+    size_t outLeft = sizeof output;
+    iconv(converter, nullptr, nullptr, nullptr, nullptr);
+    const bool held = iconv(converter, &in, &inLeft, &out, &outLeft) != static_cast<size_t>(-1) && inLeft == 0;
+    const std::string expected = held ? std::string(output, sizeof output - outLeft) : std::string();
+    std::string utf8;
+    if (codePoint < 0x80) {
+      utf8 += static_cast<char>(codePoint);
+    } else if (codePoint < 0x800) {
+      utf8 += static_cast<char>(0xC0 | codePoint >> 6);
+      utf8 += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else {
+      utf8 += static_cast<char>(0xE0 | codePoint >> 12);
+      utf8 += static_cast<char>(0x80 | (codePoint >> 6 & 0x3F));
+      utf8 += static_cast<char>(0x80 | (codePoint & 0x3F));
+    }
+    int dropped = -1;
+    const std::string got = cp932::FromUtf8(utf8, &dropped);
+    if ((got != expected || dropped != (held ? 0 : 1)) && failureCount++ == 0) {
+      ADD_FAILURE() << "first difference at U+" << std::hex << codePoint;
+    }
+  }
+  iconv_close(converter);
+  EXPECT_EQ(failureCount, 0);
 }
 
 }  // namespace

@@ -100,8 +100,11 @@ class SiteServer:
     `python3 -m http.server` serves it (at `port` if given: a site that
     comes back where it was)."""
 
-    def __init__(self, folder, port=0):
-        handler = functools.partial(QuietHandler, directory=folder)
+    def __init__(self, folder, port=0, held=()):
+        # Requests of the files named in `held` get their answer only once
+        # release() is called (a slow network for those files alone).
+        self.released = threading.Event()
+        handler = functools.partial(QuietHandler, directory=folder, held=held, released=self.released)
         self.server = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
         self.port = self.server.server_address[1]
         self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
@@ -110,7 +113,11 @@ class SiteServer:
     def url(self, path=""):
         return f"http://127.0.0.1:{self.port}/{path}"
 
+    def release(self):
+        self.released.set()
+
     def close(self):
+        self.released.set()
         self.server.shutdown()
         self.server.server_close()
 
@@ -118,6 +125,11 @@ class SiteServer:
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, ".wasm": "application/wasm",
                       ".webmanifest": "application/manifest+json"}
+
+    def __init__(self, *args, held=(), released=None, **named):
+        self.held = held
+        self.released = released
+        super().__init__(*args, **named)
 
     def log_message(self, *args):
         pass
@@ -128,17 +140,21 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
         super().end_headers()
 
     def send_head(self):
-        """A file's .gz made when the site was built, sent compressed to a
-        browser that takes gzip, as a server set up as the README says
-        sends it."""
+        """A file's .zst or .gz made when the site was built, sent compressed
+        to a browser that takes zstd or gzip, as a server set up as the
+        README says sends it."""
         path = self.translate_path(self.path)
-        accepted = self.headers.get("Accept-Encoding", "")
-        if "gzip" not in accepted or not os.path.isfile(path) or not os.path.isfile(path + ".gz"):
+        if os.path.basename(path) in self.held:
+            self.released.wait()
+        accepted = [part.split(";")[0].strip() for part in self.headers.get("Accept-Encoding", "").split(",")]
+        coding = next((c for c, suffix in (("zstd", ".zst"), ("gzip", ".gz"))
+                       if c in accepted and os.path.isfile(path) and os.path.isfile(path + suffix)), None)
+        if not coding:
             return super().send_head()
-        file = open(path + ".gz", "rb")
+        file = open(path + (".zst" if coding == "zstd" else ".gz"), "rb")
         self.send_response(200)
         self.send_header("Content-Type", self.guess_type(path))
-        self.send_header("Content-Encoding", "gzip")
+        self.send_header("Content-Encoding", coding)
         self.send_header("Vary", "Accept-Encoding")
         self.send_header("Content-Length", str(os.fstat(file.fileno()).st_size))
         self.end_headers()

@@ -14,7 +14,9 @@ answered as in a headless run; the screen must fit windows of any size,
 and on a phone with touch events taps, the bar of keys, the device's
 keyboard, a finger and two fingers must give the headless screens of the
 same keys, drags and wheel notches; the page's links to its licence and
-source must resolve.
+source must resolve; with the glyphs that are not built into the program's
+code held back, the first screen must be the program's and text that needs
+them must wait for them.
 
     page_test.py SCENARIO --site DIR --morvat PATH --escp2png PATH --out DIR
 
@@ -804,10 +806,14 @@ def scenario_loading(run):
     compressed = 0
     for folder, _, names in os.walk(site):
         for name in names:
-            if name.endswith(".gz"):
-                with open(os.path.join(folder, name), "rb") as packed, open(os.path.join(folder, name[:-3]), "rb") as plain:
-                    if gzip.decompress(packed.read()) != plain.read():
-                        raise Failure(f"{name} is not {name[:-3]} compressed")
+            unpack = {".gz": gzip.decompress,
+                      ".zst": lambda data: subprocess.run(["zstd", "-d", "-c"], input=data, stdout=subprocess.PIPE,
+                                                          check=True).stdout}.get(os.path.splitext(name)[1])
+            if unpack:
+                plain_name = os.path.splitext(name)[0]
+                with open(os.path.join(folder, name), "rb") as packed, open(os.path.join(folder, plain_name), "rb") as plain:
+                    if unpack(packed.read()) != plain.read():
+                        raise Failure(f"{name} is not {plain_name} compressed")
                 compressed += 1
     if not os.path.exists(os.path.join(site, "zerlin.wasm.gz")):
         raise Failure("the program's code has no compressed copy")
@@ -833,9 +839,59 @@ def scenario_loading(run):
         raise Failure("the progress bar is still shown after the program started")
     run.browser.send("Network.emulateNetworkConditions", ONLINE)
     run.compare("loading", run.screen(), run.headless("loading", ""))
-    print(f"loading: {compressed} files with gzip copies, the code sent as {sizes[0]} bytes for {sizes[1]};"
+    print(f"loading: {compressed} gzip and zstd copies, the code sent as {sizes[0]} bytes for {sizes[1]};"
           " shown while loading:"
           f" {progress[0]!r} .. {progress[-1]!r}")
+
+
+GLYPH_WAIT = "Module.zerlinPage.glyphWaitMs"
+
+
+def hold_glyphs(run):
+    """The server holds the late glyphs back from here on."""
+    run.server.close()
+    run.server = cdp.SiteServer(run.options.site, held={"glyphs.bin"})
+
+
+def waits_for_glyphs(run, action):
+    """The first screen needed none of the late glyphs; `action` does what
+    needs some: the program must wait for them, the canvas showing what it
+    showed before, until the server lets them come."""
+    if run.browser.evaluate(GLYPH_WAIT) >= 0:
+        raise Failure("the first screen waited for glyphs that are not its own")
+    before = run.live_screen()
+    action()
+    run.browser.wait_for(f"{GLYPH_WAIT} >= 0")
+    time.sleep(0.3)
+    if run.browser.evaluate(IDLE) or run.live_screen() != before:
+        raise Failure("the screen changed before the glyphs it needs had come")
+    run.server.release()
+    run.browser.wait_for(IDLE)
+
+
+def scenario_glyphs(run):
+    """The glyphs not built into the program's code held back by the
+    server: the first screen is the program's all the same; text typed in
+    the console and the axis names of a picture that need them wait for
+    them; then the screen is the program's."""
+    hold_glyphs(run)
+    run.open()
+    run.compare("glyphs-start", run.screen(), run.headless("glyphs-start", ""))
+    run.type(["Enter"])
+    waits_for_glyphs(run, lambda: run.browser.send("Input.insertText", {"text": "鰻丼"}))
+    keys = ["Enter"] + ["Down"] * 16 + ["Enter"]
+    run.type(keys)
+    run.compare("glyphs-typed", run.screen(), run.headless("glyphs-typed", "{Enter}鰻丼" + headless_script(keys)))
+
+    # japanese.fx's axis names drawn with the picture.
+    keys = NAME + TO_DRAW_FROM_NAME
+    hold_glyphs(run)
+    run.open("file=examples/japanese.fx")
+    run.type(keys)
+    waits_for_glyphs(run, lambda: run.press("Enter"))
+    run.compare("glyphs-file", run.screen(), run.headless("glyphs-file", headless_script(keys + ["Enter"]),
+                                                          ["japanese.fx"], cwd=EXAMPLES))
+    print("glyphs: the first screen needed none of the late glyphs; typed text and axis names waited for them")
 
 
 def scenario_offline(run):
@@ -876,8 +932,9 @@ def scenario_offline(run):
         text = file.read()
     with open(worker, "w") as file:
         file.write(text.replace(first, first + "-new"))
-    for name in ("page.css.gz", "service-worker.js.gz"):
-        os.remove(os.path.join(copy, name))
+    for name in ("page.css", "service-worker.js"):
+        for suffix in (".gz", ".zst"):
+            os.remove(os.path.join(copy, name + suffix))
     run.open()
     second = wait_kept(run, other_than=first)
     styles = run.browser.evaluate(f"(async () => await (await (await caches.open('{second}')).match('page.css')).text())()",
@@ -1246,7 +1303,7 @@ SCENARIOS = {"fit": scenario_fit, "touch": scenario_touch, "menus": scenario_men
              "mouse": scenario_mouse, "fpdialogue": scenario_fpdialogue, "quick": scenario_quick,
              "loading": scenario_loading, "offline": scenario_offline, "behave": scenario_behave,
              "loadfail": scenario_loadfail, "link": scenario_link, "licence": scenario_licence,
-             "record": scenario_record}
+             "record": scenario_record, "glyphs": scenario_glyphs}
 
 
 def main():

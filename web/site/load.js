@@ -21,35 +21,48 @@
   }
 
   // The code's bytes as they come (the page asked for them as soon as it
-  // was read: this takes that answer). A length the server gives for what it
-  // compressed counts other bytes than those read here: the bar then only
-  // shows that it loads.
+  // was read: this takes that answer), counted on their way to the
+  // compiler, which compiles them while they come. A length the server
+  // gives for what it compressed counts other bytes than those read here:
+  // the bar then only shows that it loads.
   function fetchCode() {
     return fetch(CODE, { credentials: 'same-origin' }).then(function (response) {
       if (!response.ok) throw new Error(CODE + ': ' + response.status + ' ' + response.statusText);
       var length = Number(response.headers.get('Content-Length')) || 0;
       var total = response.headers.get('Content-Encoding') ? 0 : length;
-      if (!response.body || !response.body.getReader) return response.arrayBuffer();
+      if (!response.body || !response.body.getReader) return response;
       var reader = response.body.getReader();
-      var parts = [];
       var received = 0;
-      function next() {
-        return reader.read().then(function (step) {
-          if (step.done) return new Blob(parts).arrayBuffer();
-          parts.push(step.value);
-          received += step.value.length;
-          show(received, total);
-          return next();
-        });
-      }
-      return next();
+      var counted = new ReadableStream({
+        start: function (controller) {
+          function next() {
+            return reader.read().then(function (step) {
+              if (step.done) {
+                controller.close();
+                return;
+              }
+              received += step.value.length;
+              show(received, total);
+              controller.enqueue(step.value);
+              return next();
+            });
+          }
+          next().catch(function (error) { controller.error(error); });
+        }
+      });
+      return new Response(counted, { headers: { 'Content-Type': 'application/wasm' } });
     });
+  }
+
+  function instantiate(response, imports) {
+    if (WebAssembly.instantiateStreaming) return WebAssembly.instantiateStreaming(response, imports);
+    return response.arrayBuffer().then(function (bytes) { return WebAssembly.instantiate(bytes, imports); });
   }
 
   var code = fetchCode();
   window.Module.instantiateWasm = function (imports, done) {
-    code.then(function (bytes) {
-      return WebAssembly.instantiate(bytes, imports);
+    code.then(function (response) {
+      return instantiate(response, imports);
     }).then(function (made) {
       bar.hidden = true;
       done(made.instance, made.module);

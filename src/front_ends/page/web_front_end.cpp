@@ -42,6 +42,7 @@ int zerlin_page_event_count();
 int zerlin_page_take_event(int* fields, char* text, int textBytes);
 void zerlin_page_wait(int timeoutMs);
 void zerlin_page_yield();
+int zerlin_page_late_glyphs(const uint8_t** bytes, size_t* size);
 void zerlin_page_tone(int frequencyHz, int durationMs);
 void zerlin_page_move_pointer(int xPx, int yPx);
 void zerlin_page_note(const char* utf8Text);
@@ -126,9 +127,15 @@ constexpr std::array<uint32_t, 16> MakeCanvasColours() {
 }
 constexpr std::array<uint32_t, 16> kCanvasColours = MakeCanvasColours();
 
+// The glyphs not built in come from the site: text that needs one before
+// they have come waits for them (the page runs no code of the program
+// meanwhile), so a screen never shows a glyph in place of another.
+bool LoadLateGlyphs(const uint8_t** bytes, size_t* size) { return zerlin_page_late_glyphs(bytes, size) != 0; }
+
 class PageFrontEnd final : public FrontEnd {
  public:
   bool Open(std::string&) override {
+    font::SetLateGlyphLoader(LoadLateGlyphs);
     zerlin_page_open();
     lastYieldMs_ = emscripten_get_now();
     return true;

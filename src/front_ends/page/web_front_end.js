@@ -98,6 +98,31 @@ var ZerlinPageLibrary = {
     printerUrl: null,
     noteTimer: null,
 
+    // The glyphs not built into the program (web/CMakeLists.txt), fetched
+    // once the first screen is shown (so that they do not share the network
+    // with the program's code), or at once when text needs one before. When
+    // the program first waited for them and when they came to it (-1: not
+    // yet).
+    LATE_GLYPHS: 'glyphs.bin',
+    lateGlyphs: null,
+    glyphWaitMs: -1,
+    glyphsMs: -1,
+
+    // The late glyphs' bytes (an ArrayBuffer) as a promise; a fetch that
+    // failed is tried anew at the next call.
+    fetchLateGlyphs: function() {
+      var page = ZerlinPage;
+      if (!page.lateGlyphs) {
+        var name = page.LATE_GLYPHS;
+        page.lateGlyphs = fetch(name, { credentials: 'same-origin' }).then(function(response) {
+          if (!response.ok) throw new Error(name + ': ' + response.status + ' ' + response.statusText);
+          return response.arrayBuffer();
+        });
+        page.lateGlyphs.catch(function() { page.lateGlyphs = null; });
+      }
+      return page.lateGlyphs;
+    },
+
     // Runs `f` as a task of its own, soon: after the present task, without
     // the delay a timer would add.
     soon: function(f) {
@@ -822,7 +847,10 @@ var ZerlinPageLibrary = {
     var page = ZerlinPage;
     return Asyncify.handleSleep(function(wakeUp) {
       var now = performance.now();
-      if (page.firstWaitMs < 0) page.firstWaitMs = now;
+      if (page.firstWaitMs < 0) {
+        page.firstWaitMs = now;
+        page.fetchLateGlyphs();
+      }
       page.lastWaitMs = now;
       ++page.waitCount;
       if (page.printerChanged) page.soon(page.offerPrintout);
@@ -851,6 +879,31 @@ var ZerlinPageLibrary = {
     return Asyncify.handleSleep(function(wakeUp) {
       ++page.yieldCount;
       page.soon(wakeUp);
+    });
+  },
+
+  // The program needs a glyph it has not got: it sleeps until the late
+  // glyphs have come (fetched once more if the first fetch failed), then
+  // finds their bytes at *bytesOut, *sizeOut. If they cannot be had, the
+  // program stops and the page says so.
+  zerlin_page_late_glyphs__deps: ['$ZerlinPage', 'malloc'],
+  zerlin_page_late_glyphs: function(bytesOut, sizeOut) {
+    var page = ZerlinPage;
+    return Asyncify.handleSleep(function(wakeUp) {
+      if (page.glyphWaitMs < 0) page.glyphWaitMs = performance.now();
+      page.fetchLateGlyphs().catch(function() {
+        return page.fetchLateGlyphs();
+      }).then(function(buffer) {
+        var bytes = new Uint8Array(buffer);
+        var at = _malloc(bytes.length);
+        HEAPU8.set(bytes, at);
+        HEAPU32[bytesOut >> 2] = at;
+        HEAPU32[sizeOut >> 2] = bytes.length;
+        page.glyphsMs = performance.now();
+        wakeUp(1);
+      }, function(error) {
+        abort('the glyphs could not be loaded: ' + error.message);
+      });
     });
   },
 
