@@ -27,8 +27,9 @@ packages=(
   # animations (giflib, libwebp's animation encoder) and what reads them back
   # in the tests (Pillow's GIF decoder, the webp tools)
   libgif-dev libwebp-dev webp python3-pil
-  # the web page (emscripten) and the browser that tests it
-  emscripten chromium
+  # the web page (emscripten), what compresses its files for serving (gzip,
+  # zstd) and the browser that tests it
+  emscripten gzip zstd chromium
 )
 
 missing=()
