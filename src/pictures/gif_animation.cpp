@@ -8,6 +8,7 @@
 #include "pictures/gif_animation.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -21,8 +22,21 @@ namespace gif_animation {
 namespace {
 
 constexpr int kColourCount = 16;
+constexpr bool kLittleEndian = std::endian::native == std::endian::little;
 constexpr int kMostCentiseconds = 0xFFFF;
 constexpr int kNoTransparentColour = -1;
+
+uint64_t LoadWord(const uint8_t* bytes) {
+  uint64_t word = 0;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
+// How many of the word's bytes are not 0.
+int NonZeroBytes(uint64_t word) {
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
+  return std::popcount((((word & kLow7) + kLow7) | word) & ~kLow7);
+}
 
 // The rectangle of a frame that is written.
 struct Rectangle {
@@ -106,28 +120,69 @@ struct Writer::Animation {
   bool WriteHeld(std::string& error) {
     const Rectangle area = Changed();
     const auto w = static_cast<size_t>(width);
-    // A colour that no changed pixel has stands for "unchanged"; when every
-    // colour changed somewhere, the rectangle is written as it is.
+    // A colour that no changed pixel has can stand for "unchanged". That
+    // makes a frame smaller when the change is small, and larger when it is
+    // everywhere (a turning view: the unchanged background would become
+    // another colour among the changed black): the rectangle is written with
+    // the kind that has fewer runs of one colour, which the encoder's codes
+    // follow closely. When every colour changed somewhere it is written as it
+    // is.
     int transparent = kNoTransparentColour;
     if (frames > 1) {
       unsigned used = 0;
+      int64_t runsAsIs = 0;
+      int64_t runsTransparent = 0;
       for (int y = area.top; y < area.top + area.height; ++y) {
-        const uint8_t* now = &pending[y * w];
-        const uint8_t* before = &canvas[y * w];
-        for (int x = area.left; x < area.left + area.width; ++x) {
-          if (now[x] != before[x]) used |= 1u << now[x];
+        const uint8_t* now = &pending[y * w + area.left];
+        const uint8_t* before = &canvas[y * w + area.left];
+        bool lastChanged = false;
+        uint8_t last = now[0];
+        for (int x = 0; x < area.width;) {
+          // Eight unchanged pixels at a time: one run with "unchanged", as
+          // many as their colours make as they are.
+          if (x + 8 <= area.width && LoadWord(now + x) == LoadWord(before + x)) {
+            const uint64_t word = LoadWord(now + x);
+            const uint64_t shifted = kLittleEndian ? word << 8 | last : word >> 8 | uint64_t{last} << 56;
+            runsAsIs += NonZeroBytes(word ^ shifted);
+            runsTransparent += lastChanged ? 1 : 0;
+            lastChanged = false;
+            last = now[x + 7];
+            x += 8;
+            continue;
+          }
+          const int end = std::min(x + 8, area.width);
+          for (; x < end; ++x) {
+            const bool changed = now[x] != before[x];
+            runsAsIs += now[x] != last ? 1 : 0;
+            runsTransparent += changed != lastChanged || (changed && now[x] != last) ? 1 : 0;
+            used |= (changed ? 1u : 0u) << now[x];
+            lastChanged = changed;
+            last = now[x];
+          }
         }
       }
       for (int c = 0; c < kColourCount && transparent == kNoTransparentColour; ++c) {
         if ((used & (1u << c)) == 0) transparent = c;
       }
+      if (runsTransparent > runsAsIs) transparent = kNoTransparentColour;
     }
     uint8_t* out = image.data();
-    for (int y = area.top; y < area.top + area.height; ++y) {
+    const uint64_t transparentWord = transparent == kNoTransparentColour ? 0 : 0x0101010101010101u * static_cast<uint64_t>(transparent);
+    for (int y = area.top; y < area.top + area.height; ++y, out += area.width) {
       const uint8_t* now = &pending[y * w + area.left];
       const uint8_t* before = &canvas[y * w + area.left];
-      for (int x = 0; x < area.width; ++x) {
-        *out++ = transparent != kNoTransparentColour && now[x] == before[x] ? static_cast<uint8_t>(transparent) : now[x];
+      if (transparent == kNoTransparentColour) {
+        std::memcpy(out, now, static_cast<size_t>(area.width));
+        continue;
+      }
+      for (int x = 0; x < area.width;) {
+        if (x + 8 <= area.width && LoadWord(now + x) == LoadWord(before + x)) {
+          std::memcpy(out + x, &transparentWord, 8);
+          x += 8;
+          continue;
+        }
+        const int end = std::min(x + 8, area.width);
+        for (; x < end; ++x) out[x] = now[x] == before[x] ? static_cast<uint8_t>(transparent) : now[x];
       }
     }
     animation_encoders::GifImage frame;
@@ -211,9 +266,11 @@ bool Writer::AddFrame(const uint8_t* pixels, int delayMs, std::string& error) {
   }
   Animation& a = *animation_;
   const size_t size = a.pending.size();
-  uint8_t all = 0;
-  for (size_t k = 0; k < size; ++k) all |= pixels[k];
-  if (all >= kColourCount) {
+  uint64_t all = 0;
+  size_t k = 0;
+  for (; k + 8 <= size; k += 8) all |= LoadWord(pixels + k);
+  for (; k < size; ++k) all |= pixels[k];
+  if ((all & 0xF0F0F0F0F0F0F0F0u) != 0) {
     size_t first = 0;
     while (pixels[first] < kColourCount) ++first;
     error = a.Failure("colour number " + std::to_string(pixels[first]) + " is outside the palette");

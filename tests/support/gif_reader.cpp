@@ -31,7 +31,7 @@ bool Read(const std::string& path, Animation& animation, std::string& reason) {
   if (bytes.size() != size * count) return false;
   for (size_t k = 0; k < count; ++k) {
     Frame frame;
-    if (!(lines >> frame.delayMs >> frame.left >> frame.top >> frame.right >> frame.bottom)) return false;
+    if (!(lines >> frame.delayMs >> frame.left >> frame.top >> frame.right >> frame.bottom >> frame.transparent)) return false;
     frame.pixels.assign(bytes.begin() + static_cast<std::ptrdiff_t>(k * size),
                         bytes.begin() + static_cast<std::ptrdiff_t>((k + 1) * size));
     animation.frames.push_back(std::move(frame));

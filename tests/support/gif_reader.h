@@ -11,6 +11,7 @@ namespace gif_reader {
 struct Frame {
   int delayMs{0};
   int left{0}, top{0}, right{0}, bottom{0};  // the rectangle the frame's image covers
+  int transparent{-1};                       // the colour number for "unchanged"; -1: none
   std::vector<uint8_t> pixels;               // the whole picture as shown, colour numbers
 };
 

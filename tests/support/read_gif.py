@@ -5,7 +5,8 @@ before) is turned back into the 16 screen colours' numbers and written to OUT,
 one byte a pixel, the frames one after the other. Prints "WIDTH HEIGHT FRAMES
 LOOP GLOBAL", LOOP being the loop extension's count or "none" and GLOBAL the
 global colour table as hex RRGGBB joined by commas, then a line a frame:
-"DELAY_MS LEFT TOP RIGHT BOTTOM", the rectangle the frame's image covers.
+"DELAY_MS LEFT TOP RIGHT BOTTOM TRANSPARENT", the rectangle the frame's image
+covers and the colour number that stands for "unchanged" in it (-1: none).
 Exits 1 with the reason on a colour that is not one of the 16.
 
 Usage: read_gif.py IN.gif OUT.raw
@@ -23,21 +24,48 @@ SCREEN = Image.new("P", (1, 1))
 SCREEN.putpalette(b"".join(NUMBER) * 16)
 
 
+def transparent_colours(data):
+    """The transparent colour number of each image in the file, -1 for
+    none, from the graphic control extensions before them."""
+    found = []
+    at = 13 + (3 * (2 << (data[10] & 7)) if data[10] & 0x80 else 0)
+    pending = -1
+    while at < len(data) and data[at] != 0x3B:
+        if data[at] == 0x21:
+            if data[at + 1] == 0xF9:
+                pending = data[at + 6] if data[at + 3] & 1 else -1
+            at += 2
+        elif data[at] == 0x2C:
+            flags = data[at + 9]
+            at += 10 + (3 * (2 << (flags & 7)) if flags & 0x80 else 0) + 1
+            found.append(pending)
+            pending = -1
+        else:
+            print("read_gif: a block of an unknown kind", file=sys.stderr)
+            sys.exit(1)
+        while data[at] != 0:
+            at += data[at] + 1
+        at += 1
+    return found
+
+
 def main():
     image = Image.open(sys.argv[1])
     if image.format != "GIF":
         print("read_gif: not a GIF", file=sys.stderr)
         sys.exit(1)
     with open(sys.argv[1], "rb") as gif:
-        head = gif.read(13 + 3 * 256)
-    table = head[13:13 + 3 * (2 << (head[10] & 7))] if head[10] & 0x80 else b""
+        data = gif.read()
+    table = data[13:13 + 3 * (2 << (data[10] & 7))] if data[10] & 0x80 else b""
+    transparent = transparent_colours(data)
     global_table = ",".join(table[k:k + 3].hex().upper() for k in range(0, len(table), 3))
     lines = []
     with open(sys.argv[2], "wb") as out:
         for index in range(image.n_frames):
             image.seek(index)
             left, top, right, bottom = image.dispose_extent
-            lines.append("%d %d %d %d %d" % (image.info.get("duration", 0), left, top, right, bottom))
+            lines.append("%d %d %d %d %d %d" % (image.info.get("duration", 0), left, top, right, bottom,
+                                                transparent[index]))
             rgb = image.convert("RGB")
             for _, colour in rgb.getcolors(maxcolors=1 << 24):
                 if bytes(colour) not in NUMBER:
