@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "screen/palette.h"
-#include "support/gif_reader.h"
+#include "support/animation_reader.h"
 #include "support/run_program.h"
 
 namespace {
@@ -90,8 +90,8 @@ TEST_F(GifAnimationTest, FramesReadBackAsGivenEachLaterOneOnlyItsChangedRectangl
   EXPECT_FALSE(std::filesystem::exists(path)) << "the file takes its name only when finished";
   ASSERT_TRUE(writer.Finish(error)) << error;
 
-  gif_reader::Animation read;
-  ASSERT_TRUE(gif_reader::Read(path, read, error)) << error;
+  animation_reader::Animation read;
+  ASSERT_TRUE(animation_reader::ReadGif(path, read, error)) << error;
   EXPECT_EQ(read.width, kWidth);
   EXPECT_EQ(read.height, kHeight);
   EXPECT_EQ(read.loop, "0");
@@ -135,8 +135,8 @@ TEST_F(GifAnimationTest, LoopCountIsTheNumberOfPlays) {
     ASSERT_TRUE(writer.AddFrame(screen.data(), 100, error)) << error;
     ASSERT_TRUE(writer.AddFrame(screen.data(), 100, error)) << error;
     ASSERT_TRUE(writer.Finish(error)) << error;
-    gif_reader::Animation read;
-    ASSERT_TRUE(gif_reader::Read(path, read, error)) << error;
+    animation_reader::Animation read;
+    ASSERT_TRUE(animation_reader::ReadGif(path, read, error)) << error;
     EXPECT_EQ(read.loop, c.read) << c.loops;
   }
 }

@@ -1,27 +1,41 @@
 #!/usr/bin/python3
 """Reads an animated GIF with Pillow's own decoder (not giflib), as the reader
 beside the program's writer. Each frame as it is shown (drawn over the ones
-before) is turned back into the 16 screen colours' numbers and written to OUT,
-one byte a pixel, the frames one after the other. Prints "WIDTH HEIGHT FRAMES
+before), in the numbers of the 16 screen colours, is written to OUT, one byte a
+pixel, the frames one after the other. Prints "WIDTH HEIGHT FRAMES
 LOOP GLOBAL", LOOP being the loop extension's count or "none" and GLOBAL the
 global colour table as hex RRGGBB joined by commas, then a line a frame:
 "DELAY_MS LEFT TOP RIGHT BOTTOM TRANSPARENT", the rectangle the frame's image
 covers and the colour number that stands for "unchanged" in it (-1: none).
-Exits 1 with the reason on a colour that is not one of the 16.
+Exits 1 with the reason on a frame that is not in the 16 colours.
 
 Usage: read_gif.py IN.gif OUT.raw
 """
 
 import sys
 
-from PIL import Image
+from PIL import GifImagePlugin, Image
+
+# Frames stay colour numbers while the colour table stays the same.
+GifImagePlugin.LOADING_STRATEGY = GifImagePlugin.LoadingStrategy.RGB_AFTER_DIFFERENT_PALETTE_ONLY
 
 COLOURS = [0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
            0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF]
 NUMBER = {bytes([c >> 16, (c >> 8) & 0xFF, c & 0xFF]): n for n, c in enumerate(COLOURS)}
 # The screen colours as a palette picture, to turn colours back into numbers.
+SCREEN_COLOURS = b"".join(NUMBER)
 SCREEN = Image.new("P", (1, 1))
-SCREEN.putpalette(b"".join(NUMBER) * 16)
+SCREEN.putpalette(SCREEN_COLOURS * 16)
+
+
+def colour_numbers(rgb, index, reader):
+    """The colour numbers of an RGB picture of the screen's colours; ends
+    the reader with the reason on any other colour."""
+    for _, colour in rgb.getcolors(maxcolors=1 << 24):
+        if bytes(colour) not in NUMBER:
+            print("%s: frame %d has a colour outside the screen's" % (reader, index), file=sys.stderr)
+            sys.exit(1)
+    return rgb.quantize(palette=SCREEN, dither=Image.Dither.NONE).tobytes()
 
 
 def transparent_colours(data):
@@ -66,12 +80,12 @@ def main():
             left, top, right, bottom = image.dispose_extent
             lines.append("%d %d %d %d %d %d" % (image.info.get("duration", 0), left, top, right, bottom,
                                                 transparent[index]))
-            rgb = image.convert("RGB")
-            for _, colour in rgb.getcolors(maxcolors=1 << 24):
-                if bytes(colour) not in NUMBER:
-                    print("read_gif: frame %d has a colour outside the screen's" % index, file=sys.stderr)
-                    sys.exit(1)
-            out.write(rgb.quantize(palette=SCREEN, dither=Image.Dither.NONE).tobytes())
+            # With the screen's colours as the table, a frame's numbers are
+            # its colour numbers.
+            if image.mode != "P" or bytes(image.getpalette()[:48]) != SCREEN_COLOURS:
+                print("read_gif: frame %d is not in the screen's colours" % index, file=sys.stderr)
+                sys.exit(1)
+            out.write(image.tobytes())
     print(image.width, image.height, image.n_frames, image.info.get("loop", "none"), global_table)
     print("\n".join(lines))
 
