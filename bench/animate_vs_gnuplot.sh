@@ -29,7 +29,7 @@ turn=("$morvat" --animate angleX=-90:87.5:2.5 --grid 40)
   -- sweep100 "$morvat" "$example" --animate A=0.1:10:0.1 --render sweep.gif | tee times.txt
 median() { awk -v label="$1" '$1 == label { print $2 }' times.txt; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-frames() { "$here/../tests/support/read_gif.py" "$1" /dev/null | head -1 | awk '{ print $3 }'; }
+frames() { /usr/bin/python3 -c 'import sys; from PIL import Image; print(Image.open(sys.argv[1]).n_frames)' "$1"; }
 size() { stat -c %s "$1"; }
 
 echo
