@@ -10,7 +10,7 @@
 //
 // One frame is held back until the next one comes or the animation is
 // finished, so that its delay can still grow: a frame that shows nothing
-// new can be given to LengthenLast instead. The memory used is three
+// new can be given to LengthenLast instead. The memory used is four
 // screens and the encoder's, whatever the number of frames.
 //
 // The file is written under a temporary name and takes its own only when
@@ -39,8 +39,9 @@ class Writer {
 
   // Adds a frame of width x height colour numbers (0..15, row by row) shown
   // for `delayMs` milliseconds. The pixels are copied. False with `error`
-  // when writing fails or a colour number is outside the palette; the
-  // animation is then abandoned.
+  // when writing fails (the frames before are encoded on a thread of the
+  // writer's own, so the failure may be an earlier frame's) or a colour
+  // number is outside the palette; the animation is then abandoned.
   bool AddFrame(const uint8_t* pixels, int delayMs, std::string& error);
 
   // Shows the last frame added for `moreMs` milliseconds longer. Nothing
