@@ -14,11 +14,13 @@ _morvat() {
     --grid) COMPREPLY=($(compgen -W $'10\n20\n40' -- "$cur")); return ;;
     --mouse-buttons) COMPREPLY=($(compgen -W $'0\n1\n2\n3' -- "$cur")); return ;;
     --vector-background) COMPREPLY=($(compgen -W $'black\nwhite' -- "$cur")); return ;;
-    --keys | --clock | --name | --formula | --view) COMPREPLY=(); return ;;
+    --frame-ms) COMPREPLY=($(compgen -W $'20\n40\n80\n100' -- "$cur")); return ;;
+    --loop) COMPREPLY=($(compgen -W $'0\n1' -- "$cur")); return ;;
+    --keys | --clock | --name | --formula | --view | --animate) COMPREPLY=(); return ;;
   esac
   case $cur in
     -*)
-      COMPREPLY=($(compgen -W $'-M\n-C\n--headless\n--keys\n--keys-file\n--screenshot\n--printer\n--clock\n--scale\n--mouse-buttons\n--render\n--name\n--formula\n--view\n--grid\n--png-scale\n--save-definition\n--vector-background\n--help\n--version' -- "$cur"))
+      COMPREPLY=($(compgen -W $'-M\n-C\n--headless\n--keys\n--keys-file\n--screenshot\n--printer\n--clock\n--scale\n--mouse-buttons\n--render\n--name\n--formula\n--view\n--grid\n--animate\n--frame-ms\n--loop\n--png-scale\n--save-definition\n--vector-background\n--help\n--version' -- "$cur"))
       # -C takes its colour in the same word: -C12.
       if [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} == -C ]]; then compopt -o nospace 2>/dev/null; fi ;;
     *)

@@ -4,12 +4,14 @@
 // file's global colour table, so a pixel's index is its colour number. The
 // first frame is written whole; each later one only as the rectangle that
 // differs from what is shown before it, its pixels that did not change
-// transparent. The file loops (the NETSCAPE2.0 extension).
+// transparent where that makes the frame smaller (a small change; not a
+// turning view, whose change is everywhere). The file loops (the
+// NETSCAPE2.0 extension) unless it plays once.
 //
 // One frame is held back until the next one comes or the animation is
 // finished, so that its delay can still grow: a frame that shows nothing
-// new can be given to LengthenLast instead. The memory used is two screens
-// and the encoder's, whatever the number of frames.
+// new can be given to LengthenLast instead. The memory used is four
+// screens and the encoder's, whatever the number of frames.
 //
 // The file is written under a temporary name and takes its own only when
 // Finish succeeds (files::Replacement): a failed or abandoned animation
@@ -37,8 +39,9 @@ class Writer {
 
   // Adds a frame of width x height colour numbers (0..15, row by row) shown
   // for `delayMs` milliseconds. The pixels are copied. False with `error`
-  // when writing fails or a colour number is outside the palette; the
-  // animation is then abandoned.
+  // when writing fails (the frames before are encoded on a thread of the
+  // writer's own, so the failure may be an earlier frame's) or a colour
+  // number is outside the palette; the animation is then abandoned.
   bool AddFrame(const uint8_t* pixels, int delayMs, std::string& error);
 
   // Shows the last frame added for `moreMs` milliseconds longer. Nothing

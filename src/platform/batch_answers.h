@@ -5,7 +5,9 @@
 // go on, and standard error says what the screen asked and, for a wait
 // that wants a particular key, what was answered and why. A wait that
 // comes again and again (at every point of a surface) is written once,
-// then the number of its repeats.
+// then the number of its repeats. An animation, which draws its waits
+// again in every frame, writes each once per run, and at the end how many
+// more times it came in all.
 
 #include <cstdint>
 #include <string>

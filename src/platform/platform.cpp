@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/animation.h"
 #include "platform/batch_answers.h"
 #include "platform/internal/failure_notice.h"
 #include "system/files.h"
@@ -265,13 +266,16 @@ bool WriteScreenshot(const std::string& path, int scale) {
   return true;
 }
 
-bool WritePicture(const std::string& path, int pngScale) {
+bool WritePictureFile(const std::string& path, int pngScale, std::string& error) {
   vector_picture::Format format;
+  return vector_file::FormatOfPath(path, format)
+             ? vector_file::WriteScreen(path, format, VectorBackground(), kProgramVersion, error)
+             : WriteScreenPng(path, pngScale, error);
+}
+
+bool WritePicture(const std::string& path, int pngScale) {
   std::string error;
-  const bool written = vector_file::FormatOfPath(path, format)
-                           ? vector_file::WriteScreen(path, format, VectorBackground(), kProgramVersion, error)
-                           : WriteScreenPng(path, pngScale, error);
-  if (!written) {
+  if (!WritePictureFile(path, pngScale, error)) {
     std::fprintf(stderr, "morvat: picture not written: %s\n", error.c_str());
     return false;
   }
@@ -343,8 +347,15 @@ void EndRun(int status) {
   if (state.frontEnd && !state.options.screenshotPath.empty()) {
     if (!WriteScreenshot(state.options.screenshotPath, state.options.pngScale) && status == 0) status = 1;
   }
-  // A batch picture is written only when the definition could be drawn.
-  if (state.frontEnd && state.options.Unattended() && status == 0) {
+  // A batch picture is written only when the definition could be drawn;
+  // an animation is finished only then.
+  if (state.options.animation) {
+    std::string error;
+    if (!EndAnimation(state.frontEnd && status == 0, error)) {
+      std::fprintf(stderr, "morvat: animation not written: %s\n", error.c_str());
+      status = 1;
+    }
+  } else if (state.frontEnd && state.options.Unattended() && status == 0) {
     if (!WritePicture(state.options.picturePath, state.options.pngScale)) status = 1;
   }
   EndRecording();

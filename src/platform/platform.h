@@ -25,6 +25,12 @@ struct Options {
   // and the screen is written here when the run ends with status 0.
   std::string picturePath;
   bool Unattended() const { return !picturePath.empty(); }
+  // --animate: the picture path takes the frames of an animation instead
+  // (platform/animation.h), each shown for frameMs, played `loops` times
+  // (0: for ever).
+  bool animation{false};
+  int frameMs{40};
+  int loops{0};
 };
 
 // Starts the platform of the program itself: the options and the

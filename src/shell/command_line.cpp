@@ -13,6 +13,7 @@
 #include "screen/cp932.h"
 #include "front_ends/front_ends.h"
 #include "system/files.h"
+#include "platform/animation.h"
 #include "platform/version.h"
 
 namespace shell {
@@ -39,6 +40,9 @@ constexpr const char* kUsage =
     "  --formula TEXT       with --render: the formula instead of the file's\n"
     "  --view AX,AZ         with --render: the view angles about the X and Z axes in degrees\n"
     "  --grid N             with --render: grid lines, 10, 20 or 40\n"
+    "  --animate SWEEP      with --render PATH.gif, .webp or %d: angleX, angleZ or NAME=FROM:TO:STEP\n"
+    "  --frame-ms N         with --animate: each frame shown N milliseconds (1..655350, default 40)\n"
+    "  --loop N             with --animate: played N times (0..65535, default 0: for ever)\n"
     "  --png-scale N        the PNG of --render or --screenshot enlarged N times (1..16)\n"
     "  --save-definition PATH  when the run ends, save the definition to PATH (a definition file)\n"
     "  --vector-background black|white  SVG and PDF pictures on the screen's black or on white\n"
@@ -50,6 +54,8 @@ constexpr const char* kUsage =
 constexpr size_t kFormulaBytes = menu::kItemTextSize - 1;
 constexpr size_t kNameBytes = sizeof definition::Definition{}.name - 1;
 constexpr int kPngScaleHigh = 16;
+// A GIF's delay is at most 65535 hundredths of a second.
+constexpr int kMostFrameMs = 655350;
 
 bool ParseReal(const std::string& text, double& value) {
   char* end = nullptr;
@@ -91,6 +97,37 @@ bool ReadKeysFile(const std::string& path, std::string& script, std::string& err
   return true;
 }
 
+// --animate goes with a --render path that takes an animation, and such a
+// path only with --animate; false when they do not, the message written.
+bool CheckAnimation(const platform::Options& options, bool timed) {
+  std::string reason;
+  const platform::AnimationKind kind = platform::AnimationKindOfPath(options.picturePath, reason);
+  if (!options.animation) {
+    if (timed) {
+      std::fprintf(stderr, "morvat: --frame-ms and --loop time an animation (add --animate SWEEP)\n");
+      return false;
+    }
+    if (kind != platform::AnimationKind::None) {
+      std::fprintf(stderr, "morvat: --render %s writes an animation (add --animate SWEEP)\n", options.picturePath.c_str());
+      return false;
+    }
+    return true;
+  }
+  if (!options.Unattended()) {
+    std::fprintf(stderr, "morvat: --animate writes to --render PATH.gif, PATH.webp or a PATH with %%d\n");
+    return false;
+  }
+  if (kind == platform::AnimationKind::None) {
+    std::fprintf(stderr, "morvat: --animate with --render %s: %s\n", options.picturePath.c_str(), reason.c_str());
+    return false;
+  }
+  if (kind != platform::AnimationKind::Numbered && options.pngScale != 1) {
+    std::fprintf(stderr, "morvat: --png-scale enlarges PNG pictures, not the frames of %s\n", options.picturePath.c_str());
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int ReadCommandLine(int argc, char** argv, CommandLine& commandLine) {
@@ -98,6 +135,7 @@ int ReadCommandLine(int argc, char** argv, CommandLine& commandLine) {
   BatchRender& render = commandLine.render;
   std::vector<std::string>& arguments = commandLine.arguments;
   bool keysGiven = false;
+  bool animationTimed = false;  // --frame-ms or --loop given
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
     if (argument.size() < 2 || argument.compare(0, 2, "--") != 0) {
@@ -120,7 +158,8 @@ int ReadCommandLine(int argc, char** argv, CommandLine& commandLine) {
                             argument == "--clock" || argument == "--scale" || argument == "--mouse-buttons" ||
                             argument == "--render" || argument == "--name" || argument == "--formula" ||
                             argument == "--view" || argument == "--grid" || argument == "--png-scale" ||
-                            argument == "--save-definition" || argument == "--vector-background";
+                            argument == "--save-definition" || argument == "--vector-background" ||
+                            argument == "--animate" || argument == "--frame-ms" || argument == "--loop";
     if (!takesValue) {
       std::fprintf(stderr, "morvat: unknown option %s (see --help)\n", argument.c_str());
       return 2;
@@ -200,6 +239,26 @@ int ReadCommandLine(int argc, char** argv, CommandLine& commandLine) {
         return 2;
       }
       render.gridLines = std::atoi(value.c_str());
+    } else if (argument == "--animate") {
+      std::string error;
+      if (!ParseSweep(value, render.sweep, error)) {
+        std::fprintf(stderr, "morvat: %s\n", error.c_str());
+        return 2;
+      }
+      options.animation = true;
+    } else if (argument == "--frame-ms") {
+      if (!ParseNumber(value, 1, kMostFrameMs, options.frameMs)) {
+        std::fprintf(stderr, "morvat: --frame-ms wants a number from 1 to %d, not \"%s\"\n", kMostFrameMs,
+                     value.c_str());
+        return 2;
+      }
+      animationTimed = true;
+    } else if (argument == "--loop") {
+      if (!ParseNumber(value, 0, 65535, options.loops)) {
+        std::fprintf(stderr, "morvat: --loop wants a number from 0 to 65535, not \"%s\"\n", value.c_str());
+        return 2;
+      }
+      animationTimed = true;
     } else if (argument == "--save-definition") {
       if (value.empty()) {
         std::fprintf(stderr, "morvat: --save-definition wants the path of the definition file to write\n");
@@ -224,6 +283,7 @@ int ReadCommandLine(int argc, char** argv, CommandLine& commandLine) {
       return 2;
     }
   }
+  if (!CheckAnimation(options, animationTimed)) return 2;
   if (!options.Unattended() && (render.nameGiven || render.formulaGiven || render.viewGiven || render.gridLines != 0)) {
     std::fprintf(stderr, "morvat: --name, --formula, --view and --grid change a batch picture (add --render PATH)\n");
     return 2;

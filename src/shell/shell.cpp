@@ -20,6 +20,7 @@
 #include "text/fixed_text.h"
 #include "menus/menu.h"
 #include "platform/dos.h"
+#include "platform/animation.h"
 #include "platform/graphics.h"
 #include "screen/cp932.h"
 #include "platform/mouse.h"
@@ -247,10 +248,53 @@ void ShowGuide() {
   }
 }
 
+// The title line of the program's first screen.
+void ShowStartLine() {
+  ShowTitleLine(kTitle, "");
+  WriteText("  ");
+  WriteText(Sj(kEditionUtf8));
+}
+
+// A batch animation: each frame the screen that a batch picture of its
+// value gives, drawn on a screen cleared as the program's first one is.
+// A change of view only draws the surface computed for the first frame
+// again; a parameter's new number computes it anew. Nothing is drawn
+// before every value is known to be one the menu takes.
+[[noreturn]] void RunAnimation(const BatchRender& render) {
+  std::string error;
+  if (!CheckSweepTarget(render.sweep, error)) {
+    std::fprintf(stderr, "morvat: %s\n", error.c_str());
+    dos::Exit(2);
+  }
+  if (!platform::BeginAnimation(error)) {
+    std::fprintf(stderr, "morvat: animation not written: %s\n", error.c_str());
+    dos::Exit(1);
+  }
+  ApplyBatchChanges(render);
+  for (int k = 0; k < render.sweep.frames; ++k) {
+    if (k > 0) {
+      ClearScreen();
+      ShowStartLine();
+    }
+    ApplySweepValue(render.sweep, k);
+    menu::SelectItem(definition::kSlotDraw);
+    const bool drawn = DrawCommand();
+    HideCursor();
+    ShowTitle();
+    if (!drawn) dos::Exit(1);
+    if (!platform::AddAnimationFrame(error)) {
+      std::fprintf(stderr, "morvat: animation not written: %s\n", error.c_str());
+      dos::Exit(1);
+    }
+  }
+  dos::Exit(0);
+}
+
 // A batch picture: the screen as the menu loop leaves it after Draw was
 // chosen, so the picture is the one a user gets in the window. The platform
 // answers whatever would wait for a key and writes the PNG at the end.
 [[noreturn]] void RunBatch(const BatchRender& render) {
+  if (platform::CurrentOptions().animation) RunAnimation(render);
   ApplyBatchChanges(render);
   menu::SelectItem(definition::kSlotDraw);
   // Draw shows the whole menu itself before it draws.
@@ -266,9 +310,7 @@ void RunShell() {
   ReadOptions();
   ClearScreen();
   definition::CollectDefinition();
-  ShowTitleLine(kTitle, "");
-  WriteText("  ");
-  WriteText(Sj(kEditionUtf8));
+  ShowStartLine();
   menu::SetMenuLayout(0, 2, 25, 18, 1);
   definition::BuildDefinitionMenu(definition::NameEntry::Reset);
   definition::CollectDefinition();

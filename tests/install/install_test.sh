@@ -12,8 +12,8 @@ prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 fail() { echo "install_test: $*" >&2; exit 1; }
-for file in bin/morvat bin/escp2png lib/zerlin/zerlin-window.so lib/zerlin/zerlin-vector.so share/man/man1/morvat.1 \
-            share/man/man1/escp2png.1 share/man/ja/man1/morvat.1 share/man/ja/man1/escp2png.1 \
+for file in bin/morvat bin/escp2png lib/zerlin/zerlin-window.so lib/zerlin/zerlin-vector.so lib/zerlin/zerlin-animation.so \
+            share/man/man1/morvat.1 share/man/man1/escp2png.1 share/man/ja/man1/morvat.1 share/man/ja/man1/escp2png.1 \
             share/doc/zerlin/README.md share/doc/zerlin/README.ja.md share/doc/zerlin/copyright share/doc/zerlin/examples/saddle.fx \
             share/applications/zerlin.desktop share/icons/hicolor/scalable/apps/zerlin.svg \
             share/mime/packages/zerlin.xml share/metainfo/io.github.zerlin.Zerlin.metainfo.xml \
@@ -39,6 +39,10 @@ cd "$work/run"
 "$prefix/bin/morvat" "$prefix/share/doc/zerlin/examples/saddle.fx" --render saddle.pdf 2>messages.txt ||
   fail "PDF picture failed: $(cat messages.txt)"
 [ "$(head -c 5 saddle.pdf)" = "%PDF-" ] || fail "no PDF written"
+# So is the animation writer.
+"$prefix/bin/morvat" "$prefix/share/doc/zerlin/examples/saddle.fx" --animate angleX=0:10:5 --render turn.gif 2>messages.txt ||
+  fail "animation failed: $(cat messages.txt)"
+[ "$(head -c 6 turn.gif)" = "GIF89a" ] || fail "no GIF written"
 
 # Only a run that needs them loads SDL and cairo: a PNG picture loads
 # neither, a PDF one loads cairo (which shows the loader's list is read).
@@ -47,7 +51,7 @@ LD_DEBUG=libs "$prefix/bin/morvat" "$prefix/share/doc/zerlin/examples/saddle.fx"
 LD_DEBUG=libs "$prefix/bin/morvat" "$prefix/share/doc/zerlin/examples/saddle.fx" --render loads.pdf 2>pdf_libs.txt ||
   fail "PDF picture with LD_DEBUG failed: $(cat pdf_libs.txt)"
 grep -q "calling init: .*libcairo" pdf_libs.txt || fail "the loader's list of a PDF run names no cairo"
-if grep -E "calling init: .*(libSDL2|libcairo|zerlin-)" png_libs.txt; then fail "a PNG picture loads more than it needs"; fi
+if grep -E "calling init: .*(libSDL2|libcairo|libgif|libwebp|zerlin-)" png_libs.txt; then fail "a PNG picture loads more than it needs"; fi
 
 # A window run with no display: the module must load, so that the failure is
 # the display's, not a missing module.

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "screen/palette.h"
-#include "support/gif_reader.h"
+#include "support/animation_reader.h"
 #include "support/run_program.h"
 
 namespace {
@@ -72,7 +72,10 @@ TEST_F(GifAnimationTest, FramesReadBackAsGivenEachLaterOneOnlyItsChangedRectangl
   Fill(screen, 120, 55, 121, 90, 0);
   frames.push_back(screen);
   frames.push_back(screen);
-  for (int c = 0; c < 16; ++c) Fill(screen, 300 + c, 400, 301 + c, 402, static_cast<uint8_t>((c + 3) % 16));
+  // Every pixel of this band changes, to every colour.
+  for (int y = 400; y < 402; ++y) {
+    for (int x = 300; x < 420; ++x) screen[y * kWidth + x] = static_cast<uint8_t>((screen[y * kWidth + x] + 1) % 16);
+  }
   screen[479 * kWidth + 639] = 4;
   frames.push_back(screen);
 
@@ -87,8 +90,8 @@ TEST_F(GifAnimationTest, FramesReadBackAsGivenEachLaterOneOnlyItsChangedRectangl
   EXPECT_FALSE(std::filesystem::exists(path)) << "the file takes its name only when finished";
   ASSERT_TRUE(writer.Finish(error)) << error;
 
-  gif_reader::Animation read;
-  ASSERT_TRUE(gif_reader::Read(path, read, error)) << error;
+  animation_reader::Animation read;
+  ASSERT_TRUE(animation_reader::ReadGif(path, read, error)) << error;
   EXPECT_EQ(read.width, kWidth);
   EXPECT_EQ(read.height, kHeight);
   EXPECT_EQ(read.loop, "0");
@@ -103,6 +106,12 @@ TEST_F(GifAnimationTest, FramesReadBackAsGivenEachLaterOneOnlyItsChangedRectangl
     const auto& f = read.frames[k];
     return std::vector<int>{f.left, f.top, f.right, f.bottom};
   };
+  // A small change on a busy picture: the unchanged pixels are one colour
+  // (the first free one: 15 and 0 were drawn, so 1); a change that uses every
+  // colour is written as it is.
+  std::vector<int> transparent;
+  for (const auto& frame : read.frames) transparent.push_back(frame.transparent);
+  EXPECT_EQ(transparent, (std::vector<int>{-1, 1, 0, -1}));
   EXPECT_EQ(rectangle(0), (std::vector<int>{0, 0, kWidth, kHeight}));
   EXPECT_EQ(rectangle(1), (std::vector<int>{100, 50, 140, 90}));
   EXPECT_EQ(rectangle(2), (std::vector<int>{0, 0, 1, 1}));
@@ -126,8 +135,8 @@ TEST_F(GifAnimationTest, LoopCountIsTheNumberOfPlays) {
     ASSERT_TRUE(writer.AddFrame(screen.data(), 100, error)) << error;
     ASSERT_TRUE(writer.AddFrame(screen.data(), 100, error)) << error;
     ASSERT_TRUE(writer.Finish(error)) << error;
-    gif_reader::Animation read;
-    ASSERT_TRUE(gif_reader::Read(path, read, error)) << error;
+    animation_reader::Animation read;
+    ASSERT_TRUE(animation_reader::ReadGif(path, read, error)) << error;
     EXPECT_EQ(read.loop, c.read) << c.loops;
   }
 }

@@ -138,9 +138,15 @@ void* OpenWebp(int width, int height, int loops, std::string* error) {
   options.anim_params.loop_count = loops;
   options.anim_params.bgcolor = 0xFF000000u;
   options.allow_mixed = 0;
+  // Each frame is made in every way the encoder knows (whole or a
+  // rectangle, over the frame before or not) and the smallest kept; each
+  // way then with the encoder's quickest effort. Of the settings tried on a
+  // turning view of 72 frames this made the smallest file in the least
+  // time (a third faster, an eighth smaller than the defaults).
+  options.minimize_size = 1;
   webp->config.lossless = 1;
-  webp->config.quality = 75;
-  webp->config.method = 4;
+  webp->config.quality = 0;
+  webp->config.method = 0;
   webp->config.exact = 1;
   webp->picture.use_argb = 1;
   webp->picture.width = width;

@@ -56,6 +56,8 @@ bool WriteScreenshot(const std::string& path, int scale = 1);
 // Writes the screen to `path`: as SVG or PDF when its extension says so,
 // else as PNG enlarged `pngScale` times; on failure writes why to stderr.
 bool WritePicture(const std::string& path, int pngScale);
+// The same, false with the reason in `error` ("PATH: reason"), writing nothing to stderr.
+bool WritePictureFile(const std::string& path, int pngScale, std::string& error);
 
 // What the window saves the screen as: F12 a PNG, Shift+F12 an SVG, F11's
 // recording a GIF.
