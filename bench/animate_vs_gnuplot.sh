@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A batch animation against gnuplot's GIF terminal making the same turn (72
 # views of the built-in example at 40 grid lines, gnuplot at 41 iso-lines),
 # in one alternated run: the time of each (median, min, max) and their

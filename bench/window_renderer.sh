@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What the window costs with each of SDL's renderers where the only OpenGL
 # is a software one (as in a virtual X display, where Mesa's llvmpipe draws):
 # the window at scale 2 (1280 x 960 showing the 640 x 480 screen), once with

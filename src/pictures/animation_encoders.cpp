@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The animation encoders live in a module of their own
 // (zerlin-animation.so, next to the program or in its lib/zerlin folder),
 // loaded only by a run that writes an animation: giflib and libwebp would

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the program and the animation module (zerlin-animation.so, the
 // module that knows giflib and libwebp) pass between them: the encoders'

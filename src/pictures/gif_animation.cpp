@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The animated GIF writer; giflib encodes, in the animation module. Each
 // frame after the first is compared with the picture shown before it (the
 // canvas): the smallest rectangle holding every changed pixel is written,

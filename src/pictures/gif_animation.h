@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An animated GIF written frame by frame while the frames are made. The
 // frames are screens of colour numbers; the 16 screen colours are the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A recording of the screens shown, as an animated GIF: every screen
 // offered that differs from the one before is a frame, shown from the time

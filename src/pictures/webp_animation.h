@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An animated WebP, lossless, of screens of colour numbers. libwebp's
 // animation encoder finds what changed from frame to frame itself and keeps

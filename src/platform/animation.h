@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A batch animation (--animate): the screens the program draws, one frame
 // each, written to the --render path as they come. The path says what is

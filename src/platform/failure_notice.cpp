@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/internal/failure_notice.h"
 
 #include <fcntl.h>

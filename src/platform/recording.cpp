@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Recordings of the screens shown: F11 in the window, {Record} ...
 // {Record:PATH} in a key script. What a recording keeps (the frames, their
 // times, its limits) is the recorder's (pictures/screen_recorder.h); here

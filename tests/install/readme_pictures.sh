@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Every picture an installed README links (![...](path) or <img src="path">)
 # is installed where the link leads, so the README shows it.
 # Usage: readme_pictures.sh DOC_DIR   (the folder holding README*.md)

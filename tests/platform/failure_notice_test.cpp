@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message a start-up failure shows: made of what the program said on
 // its screen or terminal and what it wrote to standard error.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recorder of the screens shown, its GIF read back with Pillow's
 // decoder: a screen is a frame from when it was offered until a different
 // one came, a screen shown too briefly gives way to the next, and the
@@ -14,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "support/gif_reader.h"
+#include "support/animation_reader.h"
 
 namespace {
 
@@ -43,21 +44,21 @@ class ScreenRecorderTest : public testing::Test {
   void TearDown() override { std::filesystem::remove_all(directory_); }
 
   // Writes the recording and reads it back.
-  gif_reader::Animation Written(Recorder& recorder, int64_t endMs) {
+  animation_reader::Animation Written(Recorder& recorder, int64_t endMs) {
     const std::string path = (directory_ / "r.gif").string();
     std::string error;
     EXPECT_TRUE(recorder.Write(path, endMs, error)) << error;
     EXPECT_FALSE(recorder.recording());
-    gif_reader::Animation animation;
+    animation_reader::Animation animation;
     std::string reason;
-    EXPECT_TRUE(gif_reader::Read(path, animation, reason)) << reason;
+    EXPECT_TRUE(animation_reader::ReadGif(path, animation, reason)) << reason;
     return animation;
   }
 
   std::filesystem::path directory_;
 };
 
-std::vector<int> Delays(const gif_reader::Animation& animation) {
+std::vector<int> Delays(const animation_reader::Animation& animation) {
   std::vector<int> delays;
   for (const auto& frame : animation.frames) delays.push_back(frame.delayMs);
   return delays;
@@ -74,7 +75,7 @@ TEST_F(ScreenRecorderTest, EachNewScreenIsAFrameForAsLongAsItShowed) {
   EXPECT_EQ(recorder.Offer(Screen(2).data(), 1250), Stop::None);
   EXPECT_EQ(recorder.Offer(Screen(2).data(), 1300), Stop::None);
   EXPECT_EQ(recorder.Offer(Screen(1, 5).data(), 1290 + 100), Stop::None);
-  const gif_reader::Animation animation = Written(recorder, 1800);
+  const animation_reader::Animation animation = Written(recorder, 1800);
   ASSERT_EQ(animation.frames.size(), 3u);
   EXPECT_EQ(Delays(animation), (std::vector<int>{250, 140, 410}));
   EXPECT_EQ(animation.frames[0].pixels, first);
@@ -91,7 +92,7 @@ TEST_F(ScreenRecorderTest, AScreenShownTooBrieflyGivesWayToTheNext) {
   recorder.Offer(Screen(2).data(), 100);
   recorder.Offer(Screen(3).data(), 100 + screen_recorder::kShortestFrameMs - 1);
   recorder.Offer(Screen(4).data(), 100 + screen_recorder::kShortestFrameMs + 40);
-  const gif_reader::Animation animation = Written(recorder, 300);
+  const animation_reader::Animation animation = Written(recorder, 300);
   ASSERT_EQ(animation.frames.size(), 3u);
   EXPECT_EQ(Delays(animation), (std::vector<int>{100, 60, 140}));
   EXPECT_EQ(animation.frames[1].pixels, Screen(3));
@@ -107,7 +108,7 @@ TEST_F(ScreenRecorderTest, TheLongestRecordingEndsAtItsLimit) {
   // Stopped: later screens are not taken, and it says so once.
   EXPECT_EQ(recorder.Offer(Screen(4).data(), 900), Stop::None);
   EXPECT_EQ(recorder.stopped(), Stop::Longest);
-  const gif_reader::Animation animation = Written(recorder, 5000);
+  const animation_reader::Animation animation = Written(recorder, 5000);
   EXPECT_EQ(Delays(animation), (std::vector<int>{300, 200}));
   EXPECT_EQ(animation.frames[1].pixels, Screen(2));
 }
@@ -133,7 +134,7 @@ TEST_F(ScreenRecorderTest, TheLargestRecordingStopsWhenItsFileIsFull) {
   ASSERT_EQ(stop, Stop::Largest);
   ASSERT_LT(offered, screens.size());
   const std::string path = (directory_ / "r.gif").string();
-  const gif_reader::Animation animation = Written(recorder, 100'000);
+  const animation_reader::Animation animation = Written(recorder, 100'000);
   // Every screen before the one that found the file full, each for its
   // 100 ms; the file past the limit by at most what the writer had not yet
   // handed to the file (its buffer, a frame held back) and the last frame.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // F11's recording as the platform carries it out for a window: the title
 // says so while it records, F11 again saves a GIF named by the date and
 // time in the current folder and says where, and a recording that reaches
@@ -16,7 +17,7 @@
 #include "platform/dos.h"
 #include "platform/graphics.h"
 #include "platform/internal/platform_internal.h"
-#include "support/gif_reader.h"
+#include "support/animation_reader.h"
 #include "support/in_process.h"
 #include "support/run_program.h"
 
@@ -71,13 +72,13 @@ class WindowRecording : public testing::Test {
   static void Wait() { dos::KeyAvailable(dos::KeyCheck::Idle); }
 
   // The GIF a note says was saved, read back.
-  gif_reader::Animation SavedIn(const std::string& note, const std::string& saidBefore) {
+  animation_reader::Animation SavedIn(const std::string& note, const std::string& saidBefore) {
     EXPECT_EQ(note.rfind("note " + saidBefore + folder_ + "/zerlin-", 0), 0u) << note;
     const std::string path = note.substr(note.find(folder_));
     EXPECT_EQ(path.substr(path.size() - 4), ".gif");
-    gif_reader::Animation animation;
+    animation_reader::Animation animation;
     std::string reason;
-    EXPECT_TRUE(gif_reader::Read(path, animation, reason)) << reason;
+    EXPECT_TRUE(animation_reader::ReadGif(path, animation, reason)) << reason;
     return animation;
   }
 
@@ -85,7 +86,7 @@ class WindowRecording : public testing::Test {
   char previous_[4096]{};
 };
 
-std::vector<int> Delays(const gif_reader::Animation& animation) {
+std::vector<int> Delays(const animation_reader::Animation& animation) {
   std::vector<int> delays;
   for (const auto& frame : animation.frames) delays.push_back(frame.delayMs);
   return delays;
@@ -102,7 +103,7 @@ TEST_F(WindowRecording, F11StartsItTheTitleSaysSoAndF11AgainSavesIt) {
   Wait();
   ASSERT_EQ(log->size(), 3u);
   EXPECT_EQ((*log)[1], "status ");
-  const gif_reader::Animation animation = SavedIn((*log)[2], "recording saved as ");
+  const animation_reader::Animation animation = SavedIn((*log)[2], "recording saved as ");
   ASSERT_EQ(animation.frames.size(), 3u);
   EXPECT_EQ(Delays(animation), (std::vector<int>{40, 40, 80}));
   EXPECT_EQ(animation.frames[0].pixels[0], 0);
@@ -119,7 +120,7 @@ TEST_F(WindowRecording, AtItsLimitItIsSavedByItself) {
   }
   ASSERT_EQ(log->size(), 3u) << (*log)[log->size() - 1];
   EXPECT_EQ((*log)[1], "status ");
-  const gif_reader::Animation animation = SavedIn((*log)[2], "recording stopped (it lasted 0.1 s), saved as ");
+  const animation_reader::Animation animation = SavedIn((*log)[2], "recording stopped (it lasted 0.1 s), saved as ");
   EXPECT_EQ(Delays(animation), (std::vector<int>{40, 40, 20}));
 }
 

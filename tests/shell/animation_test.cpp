@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Batch animations (--animate): frame k must be the screen a batch picture
 // of the same value gives, read back with other decoders than the
 // program's; bad sweeps are refused before anything is drawn.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A key script's recording, run as a user would: {Record} ... {Record:PATH}
 // writes a GIF whose frames, read back with Pillow's decoder, are the
 // screenshots {Shot:...} takes at the same points, each new screen one
@@ -8,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "support/gif_reader.h"
+#include "support/animation_reader.h"
 #include "support/png_reader.h"
 #include "support/run_program.h"
 
@@ -38,10 +39,10 @@ std::vector<uint8_t> Shot(const std::string& path) {
   return image.indices;
 }
 
-gif_reader::Animation Recorded(const std::string& path) {
-  gif_reader::Animation animation;
+animation_reader::Animation Recorded(const std::string& path) {
+  animation_reader::Animation animation;
   std::string reason;
-  EXPECT_TRUE(gif_reader::Read(path, animation, reason)) << reason;
+  EXPECT_TRUE(animation_reader::ReadGif(path, animation, reason)) << reason;
   return animation;
 }
 
@@ -70,7 +71,7 @@ TEST(KeyScriptRecording, TheFramesAreTheScreensShotAtTheSamePoints) {
     delays.push_back(kWaitMs);
   }
   ASSERT_EQ(screens.size(), steps.size() - 1) << "the keys that change nothing did change the screen";
-  const gif_reader::Animation animation = Recorded(gif);
+  const animation_reader::Animation animation = Recorded(gif);
   ASSERT_EQ(animation.frames.size(), screens.size());
   for (size_t k = 0; k < screens.size(); ++k) {
     EXPECT_TRUE(animation.frames[k].pixels == screens[k]) << "frame " << k;
@@ -87,7 +88,7 @@ TEST(KeyScriptRecording, ADragIsAFrameAMotion) {
   const std::string drag = "{Shot:" + before + "}{Drag:400,300,420,300}{Shot:" + after + "}";
   const ProgramRun run = RunHeadless(Name("run"), draw + "{Record}" + drag + "{Record:" + gif + "}");
   ASSERT_EQ(run.exitStatus, 0) << run.standardError;
-  const gif_reader::Animation animation = Recorded(gif);
+  const animation_reader::Animation animation = Recorded(gif);
   // Each of the 20 motions turns the picture; the press and the release
   // show nothing new and lengthen the frames before them.
   ASSERT_EQ(animation.frames.size(), 21u);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Animations read back with other decoders than the program's encoders:
 // GIFs with Pillow's (support/read_gif.py), WebPs with the webp package's

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Reads an animated GIF with Pillow's own decoder (not giflib), as the reader
 beside the program's writer. Each frame as it is shown (drawn over the ones
 before), in the numbers of the 16 screen colours, is written to OUT, one byte a

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Reads an animated WebP with the webp package's tools, as the reader beside
 the program's writer: webpmux lists the frames and takes each out, dwebp
 decodes it, and the frames are put together as a player shows them (each

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # F11 in the window, in a virtual X display: the title bar says that it
 # records; keys typed then are recorded as the window shows them; F11 again
 # writes zerlin-YYYY-MM-DD-HHMMSS.gif in the current folder (where F12's

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The window's renderer in a virtual X display, whose only OpenGL draws in
 # software: the program shows its window with SDL's software renderer and
 # never loads a GL driver (one thread, not one a processor); a renderer the

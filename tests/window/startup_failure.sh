@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A start-up failure of a run started from the desktop, in a virtual X
 # display: the program is started by its desktop entry's Exec line as a file
 # manager starts it (a session of its own without a controlling terminal,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Record button (and the Record key of the touch bar): what the screen
 // shows is recorded by the browser's own recorder of the canvas's stream, a
 // frame whenever the canvas is painted anew, and offered as a WebM video

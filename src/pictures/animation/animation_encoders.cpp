@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The animation module: the GIF and WebP encoders of the program's
 // animations, through giflib and libwebp's animation encoder. It only
 // encodes what it is given; which rectangle of a frame changed, the timing

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A window run started from a file manager or a menu has nobody at a
 // terminal: what ends it before it is up (a definition file that cannot be
