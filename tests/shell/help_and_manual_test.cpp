@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// --help, the man page and the README's options table must name the same
+// --help, both man pages and both READMEs' options tables must name the same
 // long options, and every option --help lists must be one the program takes;
-// the Japanese man page and README, and both man pages of escp2png, must
-// list every option of their program's --help.
+// both man pages of escp2png must list every option of its --help.
 
 #include <gtest/gtest.h>
 
@@ -44,10 +43,15 @@ const std::regex kManualOption(R"(\.TP\n\.BI? \\-\\-([a-z](?:[a-z]|\\-)*))");
 // A README's options table: a row that starts with the option.
 const std::regex kReadmeOption(R"(\n\| `--([a-z][a-z-]*))");
 
+// The long options a document of the source tree lists.
+std::set<std::string> Listed(const std::string& document, const std::regex& pattern) {
+  return LongOptions(ReadFile(std::string(SOURCE_DIR) + "/" + document), pattern);
+}
+
 // The options of a --help text that a document does not list.
 std::set<std::string> Missing(const std::set<std::string>& helpOptions, const std::string& document,
                               const std::regex& pattern) {
-  const std::set<std::string> listed = LongOptions(ReadFile(std::string(SOURCE_DIR) + "/" + document), pattern);
+  const std::set<std::string> listed = Listed(document, pattern);
   std::set<std::string> missing;
   for (const std::string& option : helpOptions)
     if (listed.count(option) == 0) missing.insert(option);
@@ -65,13 +69,11 @@ TEST(HelpAndManual, NameTheSameOptions) {
     EXPECT_EQ(run.standardError.find("unknown option"), std::string::npos) << run.standardError;
   }
 
-  // The English texts list exactly the options of --help.
-  EXPECT_EQ(LongOptions(ReadFile(std::string(SOURCE_DIR) + "/doc/morvat.1"), kManualOption), helpOptions);
-  EXPECT_EQ(LongOptions(ReadFile(std::string(SOURCE_DIR) + "/README.md"), kReadmeOption), helpOptions);
-  // The Japanese ones list every option of --help.
-  const std::set<std::string> none;
-  EXPECT_EQ(Missing(helpOptions, "doc/morvat.ja.1", kManualOption), none);
-  EXPECT_EQ(Missing(helpOptions, "README.ja.md", kReadmeOption), none);
+  // The texts of both languages list exactly the options of --help.
+  for (const char* manual : {"doc/morvat.1", "doc/morvat.ja.1"})
+    EXPECT_EQ(Listed(manual, kManualOption), helpOptions) << manual;
+  for (const char* readme : {"README.md", "README.ja.md"})
+    EXPECT_EQ(Listed(readme, kReadmeOption), helpOptions) << readme;
 }
 
 TEST(HelpAndManual, PreviewToolsPagesNameItsOptions) {
