@@ -26,8 +26,10 @@ grep -q '<project_license>GPL-3.0-or-later</project_license>' "$metainfo" || fai
 first=$(grep -m 1 '^## ' "$source/NEWS.md" | sed 's/^## \([^ ]*\).*/\1/')
 [ "$first" = "$version" ] || fail "NEWS.md's first release is '$first', not $version"
 
-manual="$source/doc/morvat.1"
-grep -q "^\.TH MORVAT 1 .*\"Zerlin $version\"" "$manual" || fail "the man page's title line is not of Zerlin $version"
+for manual in "$source"/doc/*.1; do
+  grep -q "^\.TH [A-Z0-9]* 1 .*\"Zerlin $version\"" "$manual" ||
+    fail "the title line of the man page $(basename "$manual") is not of Zerlin $version"
+done
 sed -n '/^\.SH COPYRIGHT/,/^\.SH/p' "$manual" | grep -q 'GPL-3.0-or-later' ||
   fail "the man page has no COPYRIGHT section naming GPL-3.0-or-later"
 
