@@ -30,7 +30,7 @@ for manual in "$source"/doc/*.1; do
   grep -q "^\.TH [A-Z0-9]* 1 .*\"Zerlin $version\"" "$manual" ||
     fail "the title line of the man page $(basename "$manual") is not of Zerlin $version"
 done
-sed -n '/^\.SH COPYRIGHT/,/^\.SH/p' "$manual" | grep -q 'GPL-3.0-or-later' ||
+sed -n '/^\.SH COPYRIGHT/,/^\.SH/p' "$source/doc/morvat.1" | grep -q 'GPL-3.0-or-later' ||
   fail "the man page has no COPYRIGHT section naming GPL-3.0-or-later"
 
 if [ ${#failures[@]} -gt 0 ]; then
