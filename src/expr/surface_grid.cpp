@@ -53,6 +53,11 @@ struct Source {
 struct GridState {
   GridLine* alongX[kGridLineCount]{};
   GridLine* alongY[kGridLineCount]{};
+  LineKeeping keeping{LineKeeping::ForLaterDraws};
+  // With the drawn line only: its room, and which line it holds (the
+  // family's lines after one another; -1 for none).
+  GridLine drawnLine;
+  int drawnLineHeld{-1};
   bool firstDraw{true};
   // What the valid lines were computed from (once a Draw has begun).
   Source computed;
@@ -106,7 +111,25 @@ bool SameSource(const Source& a, const Source& b) {
          std::memcmp(a.ranges, b.ranges, sizeof a.ranges) == 0;
 }
 
-GridLine& Line(Family family, int i) { return family == Family::AlongX ? *state.alongX[i] : *state.alongY[i]; }
+GridLine& Line(Family family, int i) {
+  if (state.keeping == LineKeeping::ForLaterDraws) return family == Family::AlongX ? *state.alongX[i] : *state.alongY[i];
+  // The room of the drawn line is valid only for the line it holds.
+  const int wanted = (family == Family::AlongX ? 0 : kGridLineCount) + i;
+  if (state.drawnLineHeld != wanted) {
+    state.drawnLine.valid = false;
+    state.drawnLineHeld = wanted;
+  }
+  return state.drawnLine;
+}
+
+void ForgetAllLines() {
+  state.drawnLine.valid = false;
+  if (state.keeping == LineKeeping::DrawnLineOnly) return;
+  for (int i = 0; i < kGridLineCount; ++i) {
+    state.alongX[i]->valid = false;
+    state.alongY[i]->valid = false;
+  }
+}
 
 enum class PointEnd { Computed, Failed, Stopped };
 
@@ -208,8 +231,10 @@ LineEnd ComputeLineSamples(Family family, int i) {
 
 }  // namespace
 
-void InitSurfaceGrid() {
-  for (int i = 0; i < kGridLineCount; ++i) {
+void InitSurfaceGrid(LineKeeping keeping) {
+  state.keeping = keeping;
+  state.drawnLineHeld = -1;
+  for (int i = 0; i < kGridLineCount && keeping == LineKeeping::ForLaterDraws; ++i) {
     // The lines are made once; a second start-up (tests) reuses them.
     if (state.alongX[i] == nullptr) state.alongX[i] = new (std::nothrow) GridLine;
     if (state.alongY[i] == nullptr) state.alongY[i] = new (std::nothrow) GridLine;
@@ -219,10 +244,7 @@ void InitSurfaceGrid() {
       OutOfMemory(text);
     }
   }
-  for (int i = 0; i < kGridLineCount; ++i) {
-    state.alongX[i]->valid = false;
-    state.alongY[i]->valid = false;
-  }
+  ForgetAllLines();
   state.firstDraw = true;
   state.evaluations = 0;
   state.wholeLines = true;
@@ -247,10 +269,7 @@ bool PrepareSurface(definition::Definition& d) {
 
 bool ForgetLinesIfChanged(const definition::Definition& d) {
   if (!d.changed && !state.firstDraw && SameSource(state.drawing, state.computed)) return false;
-  for (int i = 0; i < kGridLineCount; ++i) {
-    state.alongX[i]->valid = false;
-    state.alongY[i]->valid = false;
-  }
+  ForgetAllLines();
   state.computed = state.drawing;
   state.firstDraw = false;
   return true;
