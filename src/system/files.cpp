@@ -120,6 +120,7 @@ int MakeNamedTemporary(std::string& temporary) {
   return descriptor;
 }
 
+#if ZERLIN_UNNAMED_FILES
 // `pattern` with its six X's made into letters and digits unlikely to
 // name a file already there.
 void FillPattern(std::string& pattern) {
@@ -135,6 +136,7 @@ void FillPattern(std::string& pattern) {
     bits = bits / (sizeof kLetters - 1) ^ bits * 0x2545F4914F6CDD1DULL;
   }
 }
+#endif
 
 // Gives the unnamed file `descriptor` a temporary name in the target's
 // folder and notes it. Naming a descriptor takes the right to do so or
@@ -165,9 +167,9 @@ bool NameUnnamed(int descriptor, const std::string& target, std::string& tempora
   return false;
 }
 
-// The bytes of the unnamed file `from` copied into a named temporary file
-// made as one is made where files cannot be unnamed, flushed to the disk in
-// turn: where the unnamed file cannot be given a name.
+// Where the unnamed file `from` cannot be given a name: its bytes copied
+// into a file made under a temporary name, as where no file can be made
+// without one, and flushed to the disk in turn.
 bool CopyToNamed(int from, const std::string& target, std::string& temporary, std::string& error) {
   std::string name = TemporaryPattern(target);
   const int to = MakeNamedTemporary(name);
