@@ -112,7 +112,9 @@ bool SameSource(const Source& a, const Source& b) {
 }
 
 GridLine& Line(Family family, int i) {
-  if (state.keeping == LineKeeping::ForLaterDraws) return family == Family::AlongX ? *state.alongX[i] : *state.alongY[i];
+  if (state.keeping == LineKeeping::ForLaterDraws) {
+    return family == Family::AlongX ? *state.alongX[i] : *state.alongY[i];
+  }
   // The room of the drawn line is valid only for the line it holds.
   const int wanted = (family == Family::AlongX ? 0 : kGridLineCount) + i;
   if (state.drawnLineHeld != wanted) {

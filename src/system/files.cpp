@@ -84,7 +84,6 @@ void NotePending(const std::string& path) {
   pending.set = 1;
 }
 
-
 // The temporary name of a replacement of `target`, in the target's folder:
 // ".NAME.XXXXXX", the X's to be made unique.
 std::string TemporaryPattern(const std::string& target) {
@@ -150,7 +149,9 @@ bool NameUnnamed(int descriptor, const std::string& target, std::string& tempora
     FillPattern(name);
     const EndingSignalsHeld held;
     int linked = linkat(descriptor, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH);
-    if (linked != 0 && errno != EEXIST) linked = linkat(AT_FDCWD, byProc.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
+    if (linked != 0 && errno != EEXIST) {
+      linked = linkat(AT_FDCWD, byProc.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
+    }
     if (linked == 0) {
       NotePending(name);
       temporary = name;
