@@ -1,7 +1,9 @@
 #include "expr/surface_grid.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 #include "expr/definition_compiler.h"
@@ -68,6 +70,10 @@ struct GridState {
   RpnCode surfaceCode;
   ErrorSet errors{0};
   Steps steps;
+  // The coordinate that changes along a line, the same for every line of a
+  // family: made once for the steps of a Draw (valid[family]).
+  double along[2][kSamplesPerLine];
+  bool alongValid[2]{};
   FamilyWork families[2];
   // A line computed whole, before it is known to have gone well.
   double parameterValues[definition::kParameterCount][kMostLinePoints];
@@ -264,6 +270,7 @@ bool PrepareSurface(definition::Definition& d) {
   }
   const definition::AxisSetting& x = d.axes[definition::kAxisX];
   const definition::AxisSetting& y = d.axes[definition::kAxisY];
+  state.alongValid[0] = state.alongValid[1] = false;
   state.steps = Steps{(x.high - x.low) / 280, (y.high - y.low) / 280, (x.high - x.low) / 40, (y.high - y.low) / 40,
                       x.low, y.low};
   return true;
@@ -289,19 +296,17 @@ void LineCoordinates(Family family, int i, double (&x)[kSamplesPerLine], double 
   // The same sums as SampleX and SampleY, with the steps held apart from
   // the arrays written (so they are not read again for every sample).
   const Steps steps = state.steps;
-  if (family == Family::AlongX) {
-    const double across = i * steps.y40 + steps.yLow;
-    for (int j = 0; j <= kLastSample; ++j) {
-      x[j] = j * steps.x280 + steps.xLow;
-      y[j] = across;
-    }
-  } else {
-    const double across = i * steps.x40 + steps.xLow;
-    for (int j = 0; j <= kLastSample; ++j) {
-      x[j] = across;
-      y[j] = j * steps.y280 + steps.yLow;
-    }
+  const bool alongX = family == Family::AlongX;
+  double (&along)[kSamplesPerLine] = state.along[alongX ? 0 : 1];
+  if (!state.alongValid[alongX ? 0 : 1]) {
+    const double step = alongX ? steps.x280 : steps.y280;
+    const double low = alongX ? steps.xLow : steps.yLow;
+    for (int j = 0; j <= kLastSample; ++j) along[j] = j * step + low;
+    state.alongValid[alongX ? 0 : 1] = true;
   }
+  const double across = alongX ? i * steps.y40 + steps.yLow : i * steps.x40 + steps.xLow;
+  std::memcpy(alongX ? x : y, along, sizeof along);
+  std::fill(alongX ? std::begin(y) : std::begin(x), alongX ? std::end(y) : std::end(x), across);
 }
 
 LineEnd LineSamples(Family family, int i, const double*& z) {

@@ -155,4 +155,33 @@ TEST(WholeLines, TheDrawnLineOnlyGivesWhatKeptLinesGive) {
   }
 }
 
+// The coordinates of a line's samples are SampleX and SampleY's, bit for
+// bit, for every line of both families, also after the X and Y ranges of
+// a later Draw changed.
+TEST(WholeLines, LineCoordinatesAreTheSamplesPositions) {
+  StartEngine("");
+  expr::InitSurfaceGrid();
+  definition::Definition& d = definition::TheDefinition();
+  d = definition::BuiltInDefinition();
+  for (const double high : {3.0, 7.25}) {
+    SCOPED_TRACE(high);
+    d.axes[definition::kAxisX].high = high;
+    d.axes[definition::kAxisY].low = -high;
+    ASSERT_TRUE(expr::PrepareSurface(d));
+    for (const expr::Family family : {expr::Family::AlongX, expr::Family::AlongY}) {
+      for (int i = 0; i < expr::kGridLineCount; ++i) {
+        double x[expr::kSamplesPerLine];
+        double y[expr::kSamplesPerLine];
+        expr::LineCoordinates(family, i, x, y);
+        for (int j = 0; j < expr::kSamplesPerLine; ++j) {
+          const double sx = expr::SampleX(family, i, j);
+          const double sy = expr::SampleY(family, i, j);
+          ASSERT_EQ(std::memcmp(&x[j], &sx, sizeof sx), 0) << "line " << i << " sample " << j;
+          ASSERT_EQ(std::memcmp(&y[j], &sy, sizeof sy), 0) << "line " << i << " sample " << j;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
