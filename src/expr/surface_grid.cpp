@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "expr/surface_grid.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 #include "expr/definition_compiler.h"
@@ -54,6 +56,11 @@ struct Source {
 struct GridState {
   GridLine* alongX[kGridLineCount]{};
   GridLine* alongY[kGridLineCount]{};
+  LineKeeping keeping{LineKeeping::ForLaterDraws};
+  // With the drawn line only: its room, and which line it holds (the
+  // family's lines after one another; -1 for none).
+  GridLine drawnLine;
+  int drawnLineHeld{-1};
   bool firstDraw{true};
   // What the valid lines were computed from (once a Draw has begun).
   Source computed;
@@ -64,6 +71,10 @@ struct GridState {
   RpnCode surfaceCode;
   ErrorSet errors{0};
   Steps steps;
+  // The coordinate that changes along a line, the same for every line of a
+  // family: made once for the steps of a Draw (valid[family]).
+  double along[2][kSamplesPerLine];
+  bool alongValid[2]{};
   FamilyWork families[2];
   // A line computed whole, before it is known to have gone well.
   double parameterValues[definition::kParameterCount][kMostLinePoints];
@@ -107,7 +118,27 @@ bool SameSource(const Source& a, const Source& b) {
          std::memcmp(a.ranges, b.ranges, sizeof a.ranges) == 0;
 }
 
-GridLine& Line(Family family, int i) { return family == Family::AlongX ? *state.alongX[i] : *state.alongY[i]; }
+GridLine& Line(Family family, int i) {
+  if (state.keeping == LineKeeping::ForLaterDraws) {
+    return family == Family::AlongX ? *state.alongX[i] : *state.alongY[i];
+  }
+  // The room of the drawn line is valid only for the line it holds.
+  const int wanted = (family == Family::AlongX ? 0 : kGridLineCount) + i;
+  if (state.drawnLineHeld != wanted) {
+    state.drawnLine.valid = false;
+    state.drawnLineHeld = wanted;
+  }
+  return state.drawnLine;
+}
+
+void ForgetAllLines() {
+  state.drawnLine.valid = false;
+  if (state.keeping == LineKeeping::DrawnLineOnly) return;
+  for (int i = 0; i < kGridLineCount; ++i) {
+    state.alongX[i]->valid = false;
+    state.alongY[i]->valid = false;
+  }
+}
 
 enum class PointEnd { Computed, Failed, Stopped };
 
@@ -209,8 +240,10 @@ LineEnd ComputeLineSamples(Family family, int i) {
 
 }  // namespace
 
-void InitSurfaceGrid() {
-  for (int i = 0; i < kGridLineCount; ++i) {
+void InitSurfaceGrid(LineKeeping keeping) {
+  state.keeping = keeping;
+  state.drawnLineHeld = -1;
+  for (int i = 0; i < kGridLineCount && keeping == LineKeeping::ForLaterDraws; ++i) {
     // The lines are made once; a second start-up (tests) reuses them.
     if (state.alongX[i] == nullptr) state.alongX[i] = new (std::nothrow) GridLine;
     if (state.alongY[i] == nullptr) state.alongY[i] = new (std::nothrow) GridLine;
@@ -220,10 +253,7 @@ void InitSurfaceGrid() {
       OutOfMemory(text);
     }
   }
-  for (int i = 0; i < kGridLineCount; ++i) {
-    state.alongX[i]->valid = false;
-    state.alongY[i]->valid = false;
-  }
+  ForgetAllLines();
   state.firstDraw = true;
   state.evaluations = 0;
   state.wholeLines = true;
@@ -241,6 +271,7 @@ bool PrepareSurface(definition::Definition& d) {
   }
   const definition::AxisSetting& x = d.axes[definition::kAxisX];
   const definition::AxisSetting& y = d.axes[definition::kAxisY];
+  state.alongValid[0] = state.alongValid[1] = false;
   state.steps = Steps{(x.high - x.low) / 280, (y.high - y.low) / 280, (x.high - x.low) / 40, (y.high - y.low) / 40,
                       x.low, y.low};
   return true;
@@ -248,10 +279,7 @@ bool PrepareSurface(definition::Definition& d) {
 
 bool ForgetLinesIfChanged(const definition::Definition& d) {
   if (!d.changed && !state.firstDraw && SameSource(state.drawing, state.computed)) return false;
-  for (int i = 0; i < kGridLineCount; ++i) {
-    state.alongX[i]->valid = false;
-    state.alongY[i]->valid = false;
-  }
+  ForgetAllLines();
   state.computed = state.drawing;
   state.firstDraw = false;
   return true;
@@ -269,19 +297,17 @@ void LineCoordinates(Family family, int i, double (&x)[kSamplesPerLine], double 
   // The same sums as SampleX and SampleY, with the steps held apart from
   // the arrays written (so they are not read again for every sample).
   const Steps steps = state.steps;
-  if (family == Family::AlongX) {
-    const double across = i * steps.y40 + steps.yLow;
-    for (int j = 0; j <= kLastSample; ++j) {
-      x[j] = j * steps.x280 + steps.xLow;
-      y[j] = across;
-    }
-  } else {
-    const double across = i * steps.x40 + steps.xLow;
-    for (int j = 0; j <= kLastSample; ++j) {
-      x[j] = across;
-      y[j] = j * steps.y280 + steps.yLow;
-    }
+  const bool alongX = family == Family::AlongX;
+  double (&along)[kSamplesPerLine] = state.along[alongX ? 0 : 1];
+  if (!state.alongValid[alongX ? 0 : 1]) {
+    const double step = alongX ? steps.x280 : steps.y280;
+    const double low = alongX ? steps.xLow : steps.yLow;
+    for (int j = 0; j <= kLastSample; ++j) along[j] = j * step + low;
+    state.alongValid[alongX ? 0 : 1] = true;
   }
+  const double across = alongX ? i * steps.y40 + steps.yLow : i * steps.x40 + steps.xLow;
+  std::memcpy(alongX ? x : y, along, sizeof along);
+  std::fill(alongX ? std::begin(y) : std::begin(x), alongX ? std::end(y) : std::end(x), across);
 }
 
 LineEnd LineSamples(Family family, int i, const double*& z) {

@@ -18,9 +18,15 @@ constexpr int kSamplesPerLine = 281;
 
 enum class Family { AlongX, AlongY };
 
+// Whether computed lines are kept for the Draws to come, or only the line
+// being drawn is (a picture drawn once, never drawn again): then one line's
+// room serves every line in turn, and a line wanted again is computed
+// again.
+enum class LineKeeping { ForLaterDraws, DrawnLineOnly };
+
 // Start-up: the cache, every line invalid. Ends the program when there is
 // no memory for it.
-void InitSurfaceGrid();
+void InitSurfaceGrid(LineKeeping keeping = LineKeeping::ForLaterDraws);
 
 // Compiles the definition for the grid (its problems are shown on the
 // screen) and takes the sample steps from its X and Y ranges. False when it

@@ -250,7 +250,10 @@ class PngFile {
 
  private:
   static constexpr size_t kFlushBytes = 256 * 1024;
-  static constexpr size_t kFirstRoom = 64 * 1024;  // a screen's file, and more
+  // A screen's file, and the room a block of image data asks for before it
+  // is written (3 bytes a piece at most): a screen is made without moving
+  // its bytes to a larger room, yet in memory taken as it is written.
+  static constexpr size_t kFirstRoom = 112 * 1024;
   std::FILE* file_;
   size_t chunkStart_{0};
 };

@@ -3,19 +3,41 @@
 
 #include <cstring>
 
+#if __has_include(<sys/mman.h>)
+#include <sys/mman.h>
+#endif
+
 #include "screen/paint_notes.h"
 
 namespace framebuffer::detail {
-uint8_t pixels[kWidthPx * kHeightPx];
+// Whole pages, so that they can be made ready together.
+alignas(4096) uint8_t pixels[kWidthPx * kHeightPx];
 bool changed = true;
 bool dirty = false;
 }  // namespace framebuffer::detail
 
 namespace framebuffer {
+namespace {
+
+// Gives the pixels their memory in one step. Text and lines read each pixel
+// before they write it, so a page first touched by them costs two faults: one
+// that maps a page of zeros to read, one that copies it to write. Where the
+// system cannot do this, the pages come one fault at a time as before.
+void ReadyPages() {
+  static bool ready = false;
+  if (ready) return;
+  ready = true;
+#ifdef MADV_POPULATE_WRITE
+  madvise(detail::pixels, sizeof detail::pixels, MADV_POPULATE_WRITE);
+#endif
+}
+
+}  // namespace
 
 uint8_t* Pixels() { return detail::pixels; }
 
 void Clear() {
+  ReadyPages();
   if (const paint_notes::Listener* notes = paint_notes::Active()) notes->cleared();
   if (detail::dirty) std::memset(detail::pixels, 0, sizeof detail::pixels);
   detail::dirty = false;

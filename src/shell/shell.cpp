@@ -359,7 +359,10 @@ void RunProgram() {
     return cp932::ToUtf8(std::string(name, fixed_text::Length(name)));
   });
   expr::InitExpressionEngine();
-  expr::InitSurfaceGrid();
+  // A batch picture draws its lines once: keeping them for later Draws
+  // would only take memory.
+  expr::InitSurfaceGrid(platform::CurrentOptions().Unattended() ? expr::LineKeeping::DrawnLineOnly
+                                                                : expr::LineKeeping::ForLaterDraws);
   hardcopy::InitHardCopy();
   if (!graphics::SetVideoMode(18)) {
     WriteText(Sj("VideoMode 18 が使えない"));

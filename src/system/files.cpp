@@ -11,6 +11,7 @@
 
 #include <climits>
 #include <csignal>
+#include <ctime>
 
 #include <algorithm>
 #include <cerrno>
@@ -18,6 +19,14 @@
 #include <cstring>
 #include <utility>
 #include <vector>
+
+// Where a file can be made without a name and named later (see
+// BeginReplacement).
+#if defined(__linux__) && !defined(__EMSCRIPTEN__) && defined(O_TMPFILE) && defined(AT_EMPTY_PATH)
+#define ZERLIN_UNNAMED_FILES 1
+#else
+#define ZERLIN_UNNAMED_FILES 0
+#endif
 
 namespace files {
 namespace {
@@ -74,6 +83,125 @@ void NotePending(const std::string& path) {
   pending.set = 0;
   std::memcpy(pending.path, path.c_str(), path.size() + 1);
   pending.set = 1;
+}
+
+// The temporary name of a replacement of `target`, in the target's folder:
+// ".NAME.XXXXXX", the X's to be made unique.
+std::string TemporaryPattern(const std::string& target) {
+  const size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+  return folder + "." + target.substr(slash == std::string::npos ? 0 : slash + 1) + ".XXXXXX";
+}
+
+// The ending signals, held back while a temporary file is made or named
+// and noted, so that no signal comes between the two and leaves it behind.
+class EndingSignalsHeld {
+ public:
+  EndingSignalsHeld() {
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending, signalNumber);
+    sigprocmask(SIG_BLOCK, &ending, &before_);
+  }
+  ~EndingSignalsHeld() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
+  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+ private:
+  sigset_t before_;
+};
+
+// Makes and notes a named temporary file from `temporary`'s pattern (its
+// name then in `temporary`); -1 with errno set when it cannot be made.
+int MakeNamedTemporary(std::string& temporary) {
+  const EndingSignalsHeld held;
+  const int descriptor = mkostemp(temporary.data(), O_CLOEXEC);
+  if (descriptor >= 0) NotePending(temporary);
+  return descriptor;
+}
+
+#if ZERLIN_UNNAMED_FILES
+// `pattern` with its six X's made into letters and digits unlikely to
+// name a file already there.
+void FillPattern(std::string& pattern) {
+  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static uint64_t count = 0;
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  uint64_t bits = (static_cast<uint64_t>(now.tv_nsec) ^ static_cast<uint64_t>(now.tv_sec) << 30 ^
+                   static_cast<uint64_t>(getpid()) << 40) +
+                  ++count * 0x9E3779B97F4A7C15ULL;
+  for (size_t i = pattern.size() - 6; i < pattern.size(); ++i) {
+    pattern[i] = kLetters[bits % (sizeof kLetters - 1)];
+    bits = bits / (sizeof kLetters - 1) ^ bits * 0x2545F4914F6CDD1DULL;
+  }
+}
+#endif
+
+// Gives the unnamed file `descriptor` a temporary name in the target's
+// folder and notes it. Naming a descriptor takes the right to do so or
+// /proc; false with errno set when neither works or the folder refuses.
+bool NameUnnamed(int descriptor, const std::string& target, std::string& temporary) {
+#if ZERLIN_UNNAMED_FILES
+  const std::string pattern = TemporaryPattern(target);
+  const std::string byProc = "/proc/self/fd/" + std::to_string(descriptor);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = pattern;
+    FillPattern(name);
+    const EndingSignalsHeld held;
+    int linked = linkat(descriptor, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH);
+    if (linked != 0 && errno != EEXIST) {
+      linked = linkat(AT_FDCWD, byProc.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
+    }
+    if (linked == 0) {
+      NotePending(name);
+      temporary = name;
+      return true;
+    }
+    if (errno != EEXIST) return false;
+  }
+#else
+  (void)descriptor;
+  (void)target;
+  (void)temporary;
+#endif
+  errno = EEXIST;
+  return false;
+}
+
+// Where the unnamed file `from` cannot be given a name: its bytes copied
+// into a file made under a temporary name, as where no file can be made
+// without one, and flushed to the disk in turn.
+bool CopyToNamed(int from, const std::string& target, std::string& temporary, std::string& error) {
+  std::string name = TemporaryPattern(target);
+  const int to = MakeNamedTemporary(name);
+  if (to < 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  struct stat info {};
+  bool ok = fstat(from, &info) == 0 && fchmod(to, info.st_mode & 07777) == 0;
+  char chunk[65536];
+  for (off_t offset = 0; ok;) {
+    const ssize_t count = pread(from, chunk, sizeof chunk, offset);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) {
+      ok = count == 0;
+      break;
+    }
+    ok = WriteAll(to, std::string(chunk, static_cast<size_t>(count)), false, error);
+    offset += count;
+  }
+  if (!ok && error.empty()) error = std::strerror(errno);
+  ok = ok && WriteAll(to, std::string(), true, error);
+  ok = CloseChecked(to, ok, error);
+  if (!ok) {
+    unlink(name.c_str());
+    pending.set = 0;
+    return false;
+  }
+  temporary = name;
+  return true;
 }
 
 bool AllDigits(const std::string& text) {
@@ -360,27 +488,26 @@ bool BeginReplacement(const std::string& path, Replacement& replacement, std::st
     error = std::strerror(EACCES);
     return false;
   }
-  const size_t slash = target.rfind('/');
-  const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-  const std::string name = target.substr(slash == std::string::npos ? 0 : slash + 1);
-  std::string temporary = folder + "." + name + ".XXXXXX";
+  std::string temporary = TemporaryPattern(target);
   if (temporary.size() >= sizeof pending.path) {
     error = std::strerror(ENAMETOOLONG);
     return false;
   }
-  // The file is made and noted with the signals that end the run held
-  // back, so that no signal comes between the two and leaves it behind.
-  sigset_t ending;
-  sigset_t before;
-  sigemptyset(&ending);
-  for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending, signalNumber);
-  sigprocmask(SIG_BLOCK, &ending, &before);
-  const int descriptor = mkostemp(temporary.data(), O_CLOEXEC);
-  const int madeError = errno;
-  if (descriptor >= 0) NotePending(temporary);
-  sigprocmask(SIG_SETMASK, &before, nullptr);
+  // The new file has no name while it is written where the system allows:
+  // a write that fails or is interrupted leaves nothing behind, and the
+  // file is named only once it is on the disk, so that making it durable
+  // needs no write of the folder (a name made with the file would be
+  // flushed with it). Elsewhere it is made under its temporary name.
+  int descriptor = -1;
+#if ZERLIN_UNNAMED_FILES
+  const size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : target.substr(0, std::max<size_t>(slash, 1));
+  descriptor = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  replacement.unnamed = descriptor >= 0;
+#endif
+  if (descriptor < 0) descriptor = MakeNamedTemporary(temporary);
   if (descriptor < 0) {
-    error = std::strerror(madeError);
+    error = std::strerror(errno);
     return false;
   }
   // The rights a new file gets, or those of the file it replaces.
@@ -395,11 +522,12 @@ bool BeginReplacement(const std::string& path, Replacement& replacement, std::st
   if (replacement.file == nullptr) {
     error = std::strerror(errno);
     close(descriptor);
-    unlink(temporary.c_str());
+    if (!replacement.unnamed) unlink(temporary.c_str());
     pending.set = 0;
+    replacement.unnamed = false;
     return false;
   }
-  replacement.temporary = temporary;
+  if (!replacement.unnamed) replacement.temporary = temporary;
   return true;
 }
 
@@ -408,6 +536,12 @@ bool EndReplacement(Replacement& replacement, bool complete, std::string& error)
   if (replacement.file != nullptr) {
     // The bytes reach the disk before the file takes the target's name, so
     // that a full disk shows here and a crash leaves the old file or the new.
+    // A file made without a name is flushed with no name: its data and its
+    // own record, which is all that a name given later needs to find the
+    // whole file. A file made under its temporary name may carry that
+    // name's entry to the disk too (a write of the folder that the rename
+    // makes moot right after). The target's name is as durable either way:
+    // the rename is not flushed by itself.
     if (complete && std::fflush(replacement.file) != 0) {
       error = std::strerror(errno);
       ok = false;
@@ -417,12 +551,20 @@ bool EndReplacement(Replacement& replacement, bool complete, std::string& error)
       error = std::strerror(errno);
       ok = false;
     }
+    // On the disk, the unnamed file takes its temporary name, or its bytes
+    // go to a named one where it cannot be named.
+    if (ok && complete && replacement.unnamed) {
+      const int descriptor = fileno(replacement.file);
+      ok = NameUnnamed(descriptor, replacement.target, replacement.temporary) ||
+           CopyToNamed(descriptor, replacement.target, replacement.temporary, error);
+    }
     if (std::fclose(replacement.file) != 0 && ok) {
       error = std::strerror(errno);
       ok = false;
     }
   }
   replacement.file = nullptr;
+  replacement.unnamed = false;
   if (replacement.temporary.empty()) return ok;
   if (ok && complete && std::rename(replacement.temporary.c_str(), replacement.target.c_str()) != 0) {
     error = std::strerror(errno);

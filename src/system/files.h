@@ -76,8 +76,9 @@ bool OpenInPlace(const std::string& path, int& descriptor, std::string& error);
 // denied"), also for the superuser.
 struct Replacement {
   std::string target;
-  std::string temporary;  // empty when the target is written in place
+  std::string temporary;  // empty when the target is written in place or the file has no name yet
   std::FILE* file{nullptr};
+  bool unnamed{false};  // a file that has no name until it is on the disk
 };
 
 // Opens the file to write. False with the system's reason when the folder

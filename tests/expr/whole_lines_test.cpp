@@ -41,9 +41,17 @@ struct Outcome {
   std::vector<double> parameterValues;
 };
 
-Outcome Compute(const Definition& test, bool wholeLines, const std::string& keys) {
+// The lines of both families in turn, then `again` of them once more.
+struct Wanted {
+  expr::Family family;
+  int line;
+};
+
+Outcome Compute(const Definition& test, bool wholeLines, const std::string& keys,
+                expr::LineKeeping keeping = expr::LineKeeping::ForLaterDraws,
+                const std::vector<Wanted>& again = {}) {
   StartEngine(keys);
-  expr::InitSurfaceGrid();
+  expr::InitSurfaceGrid(keeping);
   expr::ComputeWholeLines(wholeLines);
   definition::Definition& d = definition::TheDefinition();
   d = definition::BuiltInDefinition();
@@ -59,12 +67,15 @@ Outcome Compute(const Definition& test, bool wholeLines, const std::string& keys
     if (!outcome.compiled) return;
     expr::ForgetLinesIfChanged(d);
     expr::AnalyseDependencies(d);
+    std::vector<Wanted> wanted;
     for (const expr::Family family : {expr::Family::AlongX, expr::Family::AlongY}) {
-      for (int i = 0; i < expr::kGridLineCount; ++i) {
-        const double* z = nullptr;
-        outcome.ends.push_back(static_cast<int>(expr::LineSamples(family, i, z)));
-        outcome.lines.emplace_back(z, z + expr::kSamplesPerLine);
-      }
+      for (int i = 0; i < expr::kGridLineCount; ++i) wanted.push_back({family, i});
+    }
+    wanted.insert(wanted.end(), again.begin(), again.end());
+    for (const Wanted& line : wanted) {
+      const double* z = nullptr;
+      outcome.ends.push_back(static_cast<int>(expr::LineSamples(line.family, line.line, z)));
+      outcome.lines.emplace_back(z, z + expr::kSamplesPerLine);
     }
   });
   outcome.errors = expr::SurfaceErrors();
@@ -119,6 +130,58 @@ TEST(WholeLines, GiveWhatThePointsGiveOneByOne) {
     EXPECT_EQ(whole.screen, points.screen);
     EXPECT_TRUE(SameBits(whole.parameterValues, points.parameterValues))
         << whole.parameterValues[1] << " " << points.parameterValues[1];
+  }
+}
+
+// Keeping only the line being drawn gives every line as the kept lines do,
+// also a line wanted again after others took its room.
+TEST(WholeLines, TheDrawnLineOnlyGivesWhatKeptLinesGive) {
+  const Definition definitions[] = {
+      {"built-in", "2*Sin(x)*Cos(y)^2", {}},
+      {"parameters of X and of Y", "A*Sin(B*X)+C", {{"A", "X*2"}, {"B", "Y+1"}, {"C", "A*B-Sqrt(X)"}}},
+  };
+  const std::vector<Wanted> again = {
+      {expr::Family::AlongX, 3}, {expr::Family::AlongY, 40}, {expr::Family::AlongY, 40}, {expr::Family::AlongX, 0}};
+  for (const Definition& test : definitions) {
+    SCOPED_TRACE(test.name);
+    const Outcome kept = Compute(test, true, "", expr::LineKeeping::ForLaterDraws, again);
+    const Outcome drawn = Compute(test, true, "", expr::LineKeeping::DrawnLineOnly, again);
+    ASSERT_EQ(kept.lines.size(), drawn.lines.size());
+    for (size_t line = 0; line < kept.lines.size(); ++line) {
+      EXPECT_TRUE(SameBits(kept.lines[line], drawn.lines[line])) << "line " << line;
+    }
+    EXPECT_EQ(kept.ends, drawn.ends);
+    EXPECT_EQ(kept.errors, drawn.errors);
+    EXPECT_EQ(kept.screen, drawn.screen);
+  }
+}
+
+// The coordinates of a line's samples are SampleX and SampleY's, bit for
+// bit, for every line of both families, also after the X and Y ranges of
+// a later Draw changed.
+TEST(WholeLines, LineCoordinatesAreTheSamplesPositions) {
+  StartEngine("");
+  expr::InitSurfaceGrid();
+  definition::Definition& d = definition::TheDefinition();
+  d = definition::BuiltInDefinition();
+  for (const double high : {3.0, 7.25}) {
+    SCOPED_TRACE(high);
+    d.axes[definition::kAxisX].high = high;
+    d.axes[definition::kAxisY].low = -high;
+    ASSERT_TRUE(expr::PrepareSurface(d));
+    for (const expr::Family family : {expr::Family::AlongX, expr::Family::AlongY}) {
+      for (int i = 0; i < expr::kGridLineCount; ++i) {
+        double x[expr::kSamplesPerLine];
+        double y[expr::kSamplesPerLine];
+        expr::LineCoordinates(family, i, x, y);
+        for (int j = 0; j < expr::kSamplesPerLine; ++j) {
+          const double sx = expr::SampleX(family, i, j);
+          const double sy = expr::SampleY(family, i, j);
+          ASSERT_EQ(std::memcmp(&x[j], &sx, sizeof sx), 0) << "line " << i << " sample " << j;
+          ASSERT_EQ(std::memcmp(&y[j], &sy, sizeof sy), 0) << "line " << i << " sample " << j;
+        }
+      }
+    }
   }
 }
 

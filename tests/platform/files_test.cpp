@@ -5,6 +5,7 @@
 #include "system/files.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +17,18 @@
 
 #include "system/interruption.h"
 #include "support/run_program.h"
+
+// Naming a descriptor, refused while `refuseLinks` is set (the link
+// options of these tests send the program's linkat here).
+bool refuseLinks = false;
+extern "C" int __real_linkat(int, const char*, int, const char*, int);
+extern "C" int __wrap_linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags) {
+  if (refuseLinks) {
+    errno = ENOENT;
+    return -1;
+  }
+  return __real_linkat(fromFolder, from, toFolder, to, flags);
+}
 
 namespace {
 
@@ -93,6 +106,26 @@ TEST(Files, ASecondSignalMidWriteLeavesTheEarlierFileAndNoOther) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
   EXPECT_EQ(ReadFile(path), "earlier");
+  EXPECT_EQ(std::system(("test \"$(ls -A '" + folder + "')\" = picture.png").c_str()), 0);
+}
+
+// Where the new file cannot be named (no /proc, no right to name a
+// descriptor), its bytes are copied into a named file that replaces the
+// target: the file whole, with its mode, and nothing else left.
+TEST(Files, AFileThatCannotBeNamedIsCopiedWhole) {
+  const std::string folder = Folder("files_unnamed");
+  const std::string path = folder + "/picture.png";
+  std::string error;
+  ASSERT_EQ(files::WriteNewFile(path, "earlier", error), files::NewFile::Written);
+  chmod(path.c_str(), 0640);
+  std::string bytes(200000, 'x');
+  for (size_t i = 0; i < bytes.size(); i += 7) bytes[i] = static_cast<char>(i % 251);
+  refuseLinks = true;
+  const bool replaced = files::ReplaceFile(path, bytes, error);
+  refuseLinks = false;
+  ASSERT_TRUE(replaced) << error;
+  EXPECT_EQ(ReadFile(path), bytes);
+  EXPECT_EQ(Mode(path) & 07777, 0640u);
   EXPECT_EQ(std::system(("test \"$(ls -A '" + folder + "')\" = picture.png").c_str()), 0);
 }
 

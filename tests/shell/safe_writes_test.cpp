@@ -319,6 +319,33 @@ echo $? > svg.status
   EXPECT_TRUE(StartsWith(run.File("here/picture.svg"), "<?xml"));
 }
 
+// Without /proc and without the right to name a descriptor, a new file
+// that was written without a name cannot be given one: its bytes go to a
+// named temporary file, and the picture is written whole with nothing left
+// beside it.
+TEST(SafeWrites, APictureIsWrittenWithoutProcAsNobody) {
+  const ScriptRun run = RunScript("no_proc_nobody", R"(
+unshare -m true 2>/dev/null || { echo "cannot make a mount namespace" >&2; exit 77; }
+command -v setpriv >/dev/null || { echo "no setpriv to run as nobody" >&2; exit 77; }
+nobody="setpriv --reuid=nobody --regid=nogroup --clear-groups"
+unshare -m sh -c "mount -t tmpfs none /proc && $nobody \"\$M\" --version" >/dev/null 2>&1 ||
+  { echo "the program does not start without /proc as nobody here" >&2; exit 77; }
+mkdir here && chmod 777 here
+echo earlier > here/picture.png
+chmod 666 here/picture.png
+unshare -m sh -c "mount -t tmpfs none /proc && cd here && $nobody \"\$M\" --render picture.png" 2> png.err
+echo $? > png.status
+ls -A here > left.txt
+)");
+  SKIP_IF_SKIPPED(run);
+  EXPECT_EQ(run.File("png.status"), "0\n") << run.File("png.err");
+  EXPECT_TRUE(StartsWith(run.File("here/picture.png"), "\x89PNG\r\n")) << run.File("png.err");
+  EXPECT_EQ(run.File("left.txt"), "picture.png\n");
+  struct stat info {};
+  ASSERT_EQ(stat((run.folder + "/here/picture.png").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0666u);
+}
+
 // A module cut short is refused with a message: the picture is not
 // written, the window not opened, and the program ends as when the module
 // is missing, never by a bus error.
