@@ -360,9 +360,11 @@ void RunProgram() {
   });
   expr::InitExpressionEngine();
   // A batch picture draws its lines once: keeping them for later Draws
-  // would only take memory.
-  expr::InitSurfaceGrid(platform::CurrentOptions().Unattended() ? expr::LineKeeping::DrawnLineOnly
-                                                                : expr::LineKeeping::ForLaterDraws);
+  // would only take memory. An animation's frames after the first draw the
+  // kept lines again (a turning view computes nothing more).
+  const platform::Options& options = platform::CurrentOptions();
+  expr::InitSurfaceGrid(options.Unattended() && !options.animation ? expr::LineKeeping::DrawnLineOnly
+                                                                   : expr::LineKeeping::ForLaterDraws);
   hardcopy::InitHardCopy();
   if (!graphics::SetVideoMode(18)) {
     WriteText(Sj("VideoMode 18 が使えない"));
