@@ -118,7 +118,10 @@ void Start(const Options& options, const std::vector<std::string>& arguments) {
   std::setvbuf(stderr, errorLine, _IOLBF, sizeof errorLine);
   Reset(options);
   state.arguments = arguments;
-  failure_notice::Arm(options, frontEndMakers.showFailure != nullptr && failure_notice::WithoutTerminal());
+  // Only a window run may show its failure in a message box; the others do
+  // not even look for a terminal.
+  const bool mayShowFailure = frontEndMakers.showFailure != nullptr && !options.headless && !options.Unattended();
+  failure_notice::Arm(options, mayShowFailure && failure_notice::WithoutTerminal());
   interruption::Install();
 }
 

@@ -10,6 +10,9 @@ extern const uint16_t kDoubleByteCodePoints[60 * 189];
 // code point and CP932 code (0: none).
 extern const uint16_t kCp932ExceptionCount;
 extern const uint16_t kCp932Exceptions[];
+#ifndef __EMSCRIPTEN__
+extern const uint16_t kCp932OfCodePoint[65536];
+#endif
 }  // namespace font_data
 
 namespace cp932 {
@@ -88,6 +91,7 @@ bool NextCodePoint(const std::string& text, size_t& position, uint32_t& codePoin
   return codePoint >= minimum && codePoint <= 0x10FFFF && !surrogate;
 }
 
+#ifdef __EMSCRIPTEN__
 // The CP932 code of every code point of the Basic Multilingual Plane (0:
 // none; single bytes below 0x100), made when first needed: each code point's
 // first code, single bytes first, then the double-byte codes in the order of
@@ -113,9 +117,17 @@ struct Encoder {
   }
 };
 
+#endif
+
+// The program has the table whole; the page, whose bytes travel, makes it
+// when first needed.
 uint16_t Cp932Of(uint32_t codePoint) {
+#ifdef __EMSCRIPTEN__
   static const Encoder encoder;
   return encoder.codeOf[codePoint];
+#else
+  return font_data::kCp932OfCodePoint[codePoint];
+#endif
 }
 
 // Appends the CP932 bytes of one code point; false when CP932 has none.
