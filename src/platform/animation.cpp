@@ -14,6 +14,7 @@
 namespace platform {
 namespace {
 
+#ifndef __EMSCRIPTEN__
 struct AnimationState {
   AnimationKind kind{AnimationKind::None};
   std::unique_ptr<gif_animation::Writer> gif;
@@ -21,6 +22,7 @@ struct AnimationState {
   int frames{0};
 };
 AnimationState animation;
+#endif
 
 bool EndsWith(const std::string& text, const char* tail) {
   const std::string end = tail;
@@ -91,6 +93,7 @@ std::string NumberedPath(const std::string& path, int number) {
   return named;
 }
 
+#ifndef __EMSCRIPTEN__
 bool BeginAnimation(std::string& error) {
   const Options& options = CurrentOptions();
   animation = AnimationState{};
@@ -141,5 +144,20 @@ bool EndAnimation(bool complete, std::string& error) {
   animation = AnimationState{};
   return ended;
 }
+#else
+// The page is given no command line, so it writes no animation (its Record
+// button records with the browser's own recorder); nothing of the writers
+// is built into it.
+bool BeginAnimation(std::string& error) {
+  error = "the page writes no animation";
+  return false;
+}
+bool AddAnimationFrame(std::string& error) {
+  error = "no animation was begun";
+  return false;
+}
+int AnimationFrames() { return 0; }
+bool EndAnimation(bool, std::string&) { return true; }
+#endif
 
 }  // namespace platform

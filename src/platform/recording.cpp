@@ -22,6 +22,7 @@
 #include "screen/framebuffer.h"
 
 namespace platform {
+#ifndef __EMSCRIPTEN__
 namespace {
 
 constexpr int64_t kHeadlessFrameMs = 40;
@@ -174,5 +175,16 @@ void SetRecordingLimits(int64_t longestMs, int64_t largestBytes) {
   recording.limits.longestMs = longestMs;
   recording.limits.largestBytes = largestBytes;
 }
+#else
+// The page records with the browser's own recorder (its Record button) and
+// plays no key script, so nothing of the recorder is built into it.
+void OfferScreenToRecording(bool) {}
+void ToggleRecording(FrontEnd&) {}
+void StartScriptRecording() {}
+void WriteScriptRecording(const std::string&) {}
+void EndRecording() {}
+void ResetRecording() {}
+void SetRecordingLimits(int64_t, int64_t) {}
+#endif
 
 }  // namespace platform
