@@ -835,7 +835,7 @@ def scenario_loading(run):
     progress = [text for text in seen if text.startswith("Loading the program… ") and " 0 KB" not in text]
     if len(progress) < 2:
         raise Failure(f"no progress was shown while the code loaded: {seen}")
-    if not run.browser.evaluate("document.getElementById('zerlin-progress').hidden"):
+    if run.browser.evaluate("document.getElementById('zerlin-progress').getClientRects().length") != 0:
         raise Failure("the progress bar is still shown after the program started")
     run.browser.send("Network.emulateNetworkConditions", ONLINE)
     run.compare("loading", run.screen(), run.headless("loading", ""))
