@@ -52,12 +52,17 @@ start_from_desktop() {
   apps+=" $app"
 }
 
+# The windows and their titles. The titles are UTF-8 (_NET_WM_NAME):
+# xwininfo shows them as they are only in a UTF-8 locale, which a bare
+# environment (a fresh machine's) does not give.
+windows() { LC_ALL=C.UTF-8 xwininfo -root -tree; }
+
 # Waits up to 10 s for a message window whose title holds TEXT; sets $box.
 await_box() {
   local text=$1
   box=""
   for ((i = 0; i < 100; i++)); do
-    box=$(xwininfo -root -tree | grep -F -- "$text" | awk '{print $1}' | head -n 1)
+    box=$(windows | grep -F -- "$text" | awk '{print $1}' | head -n 1)
     [ -n "$box" ] && break
     sleep 0.1
   done
@@ -86,7 +91,7 @@ for case in "${cases[@]}"; do
   start_from_desktop "$name" "$file" ${variable:+"$variable"}
   await_box "$title"
   if [ -z "$box" ]; then
-    fail "$name: no message window titled \"$title\"; windows: $(xwininfo -root -tree | grep -c 0x)"
+    fail "$name: no message window titled \"$title\"; windows: $(windows | grep -c 0x)"
     cat "$name.stderr"
     kill "$app" 2>/dev/null
     continue
@@ -104,7 +109,7 @@ quiet_case() {
   local name=$1
   await_end
   [ "$status" -eq 1 ] || fail "$name: ended with status $status, not 1 by itself"
-  [ -z "$(xwininfo -root -tree | grep -F nosuch.fx)" ] || fail "$name: a message window was shown"
+  [ -z "$(windows | grep -F nosuch.fx)" ] || fail "$name: a message window was shown"
 }
 setsid "$morvat" --headless "$out/nosuch.fx" </dev/null >headless.stdout 2>headless.stderr &
 app=$!
