@@ -11,5 +11,7 @@ cmake -S . -B build-sanitizers -DCMAKE_BUILD_TYPE=Debug \
 cmake --build build-sanitizers -j"$(nproc)"
 # The window test loads SDL's own libraries, which the sanitizers do not
 # cover; it runs in the normal build.
+# Leaks of system libraries are suppressed by name (lsan_suppressions.txt).
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  LSAN_OPTIONS=suppressions="$PWD/tests/lsan_suppressions.txt" \
   ctest --test-dir build-sanitizers --output-on-failure -E window_smoke
