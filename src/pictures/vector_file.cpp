@@ -30,25 +30,14 @@ vector_picture::WriteFunction LoadWriter(std::string& error) {
   return writer;
 }
 
-bool EndsWith(const std::string& text, const char* tail) {
-  const std::string end = tail;
-  if (text.size() < end.size()) return false;
-  for (size_t i = 0; i < end.size(); ++i) {
-    char c = text[text.size() - end.size() + i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != end[i]) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 bool FormatOfPath(const std::string& path, vector_picture::Format& format) {
-  if (EndsWith(path, ".svg")) {
+  if (files::EndsWithIgnoringCase(path, ".svg")) {
     format = vector_picture::Format::Svg;
     return true;
   }
-  if (EndsWith(path, ".pdf")) {
+  if (files::EndsWithIgnoringCase(path, ".pdf")) {
     format = vector_picture::Format::Pdf;
     return true;
   }

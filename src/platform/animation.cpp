@@ -10,6 +10,7 @@
 #include "platform/internal/platform_internal.h"
 #include "platform/platform.h"
 #include "screen/framebuffer.h"
+#include "system/files.h"
 
 namespace platform {
 namespace {
@@ -23,17 +24,6 @@ struct AnimationState {
 };
 AnimationState animation;
 #endif
-
-bool EndsWith(const std::string& text, const char* tail) {
-  const std::string end = tail;
-  if (text.size() < end.size()) return false;
-  for (size_t i = 0; i < end.size(); ++i) {
-    char c = text[text.size() - end.size() + i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != end[i]) return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -61,12 +51,15 @@ AnimationKind AnimationKindOfPath(const std::string& path, std::string& error) {
     return AnimationKind::None;
   }
   if (conversions == 1) {
-    if (EndsWith(path, ".png") || EndsWith(path, ".svg") || EndsWith(path, ".pdf")) return AnimationKind::Numbered;
+    if (files::EndsWithIgnoringCase(path, ".png") || files::EndsWithIgnoringCase(path, ".svg") ||
+        files::EndsWithIgnoringCase(path, ".pdf")) {
+      return AnimationKind::Numbered;
+    }
     error = "a path with %d names pictures ending in .png, .svg or .pdf";
     return AnimationKind::None;
   }
-  if (EndsWith(path, ".gif")) return AnimationKind::Gif;
-  if (EndsWith(path, ".webp")) return AnimationKind::Webp;
+  if (files::EndsWithIgnoringCase(path, ".gif")) return AnimationKind::Gif;
+  if (files::EndsWithIgnoringCase(path, ".webp")) return AnimationKind::Webp;
   error = "an animation is written to a .gif or .webp file, or to pictures named by a path with %d";
   return AnimationKind::None;
 }

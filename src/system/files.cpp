@@ -329,6 +329,17 @@ bool ReadStandardInput(std::string& bytes, std::string& error) {
   }
 }
 
+bool EndsWithIgnoringCase(const std::string& path, const char* ending) {
+  const std::string end = ending;
+  if (path.size() < end.size()) return false;
+  for (size_t i = 0; i < end.size(); ++i) {
+    char c = path[path.size() - end.size() + i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != end[i]) return false;
+  }
+  return true;
+}
+
 std::string FindIgnoringCase(const std::string& name) {
   struct stat info {};
   if (stat(name.c_str(), &info) == 0) return name;

@@ -30,6 +30,10 @@ bool ReadStandardInput(std::string& bytes, std::string& error);
 // is none.
 std::string FindIgnoringCase(const std::string& name);
 
+// Whether `path` ends with `ending` (lower case) ignoring the case of A-Z:
+// what a file's kind is told by (".png", ".SVG", ...).
+bool EndsWithIgnoringCase(const std::string& path, const char* ending);
+
 enum class NewFile { Written, Exists, Failed };
 
 // Makes the file `path` holding `bytes`. A path that exists is never
